@@ -1,0 +1,120 @@
+#include "cli/CliCommands.h"
+
+#include "geometry/UPathMeasure.h"
+#include "model/UError.h"
+#include "model/UJsonWriter.h"
+#include "model/UProjectFile.h"
+
+#include <QFile>
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+const char* const kUsage = "Usage:\n"
+                           "  pelmora-cli info FILE.pel\n"
+                           "  pelmora-cli convert IN OUT.pel\n";
+
+int usage(const char* problem) {
+    if (problem)
+        std::fprintf(stderr, "pelmora-cli: %s\n", problem);
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+// Shortest text that reads back as the same single-precision value.
+std::string num(float v) {
+    if (!std::isfinite(v))
+        return "null";
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+struct CliContext {
+    TPrickingIronGroups irons;
+    TLoadContext load;
+    CliContext() {
+        addBuiltInIrons(irons, false, QStringLiteral("en"));
+        load.irons = &irons;
+    }
+};
+
+int cmdInfo(const QStringList& args) {
+    if (args.size() != 1)
+        return usage("info takes one file");
+    CliContext c;
+    TLoadedProject p = loadAnyPelmoraFile(args[0], c.load);
+    TShapeList& doc = *p.document;
+    TJsonWriter w;
+    w.beginObject();
+    w.key("layers");
+    w.beginArray();
+    for (int id : doc.Layers()) {
+        w.beginObject();
+        w.memberRaw("id", std::to_string(id));
+        w.member("name", doc.GetLayerName(id));
+        w.memberRaw("visible", doc.GetlayerVisible(id) ? "true" : "false");
+        w.memberRaw("independent", doc.GetIsIndependentLayer(id) ? "true" : "false");
+        w.endObject();
+    }
+    w.endArray();
+    w.key("shapes");
+    w.beginArray();
+    for (const auto& s : doc) {
+        const TRectF b = s->getBoundary(false);
+        w.beginObject();
+        w.memberRaw("id", std::to_string(s->FID));
+        w.member("type", s->FShapeType);
+        w.memberRaw("layer", std::to_string(s->FLayerID));
+        w.member("guid", guidToText(s->FGUID));
+        w.memberRaw("bbox", "[" + num(b.left) + "," + num(b.top) + "," + num(b.right) + "," +
+                                num(b.bottom) + "]");
+        w.memberRaw("length", num(calcTotalLength(*s)));
+        w.endObject();
+    }
+    w.endArray();
+    w.memberRaw("intersections", "0");
+    w.memberRaw("printPages", std::to_string(doc.printPageCount()));
+    w.member("memo", doc.FMemo);
+    w.endObject();
+    const std::string& out = w.text();
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fputc('\n', stdout);
+    return 0;
+}
+
+int cmdConvert(const QStringList& args) {
+    if (args.size() != 2)
+        return usage("convert takes an input and an output file");
+    CliContext c;
+    TLoadedProject p = loadAnyPelmoraFile(args[0], c.load);
+    writeFileAtomically(args[1], saveProjectToBytes(*p.document, p.backdrops));
+    return 0;
+}
+
+} // namespace
+
+int runCli(const QStringList& args) {
+    if (args.isEmpty())
+        return usage(nullptr);
+    const QString cmd = args.front();
+    const QStringList rest = args.mid(1);
+    try {
+        if (cmd == QLatin1String("info"))
+            return cmdInfo(rest);
+        if (cmd == QLatin1String("convert"))
+            return cmdConvert(rest);
+        if (cmd == QLatin1String("--help") || cmd == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        return usage("unknown command");
+    } catch (const TPelmoraError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
