@@ -8,7 +8,7 @@ build="${1:-$root/build}"
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-pdf-dev libgl-dev
-  libzip-dev zipcmp zipmerge ziptool zlib1g-dev
+  libzip-dev zipcmp zipmerge ziptool zlib1g-dev libsimdjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core

@@ -14,6 +14,9 @@
 // never written as text a reader would refuse: NaN becomes 0 and infinities the
 // largest float of their sign.
 std::string formatFloatText(double value, int digits, bool appendPointZero);
+// The same text written into buf (at least kFloatTextBufSize chars); returns its end.
+constexpr int kFloatTextBufSize = 40;
+char* formatFloatTo(char* buf, double value, int digits, bool appendPointZero);
 
 // The file format of floats: 17 significant digits and ".0".
 inline std::string formatFloat17(float v) {

@@ -50,11 +50,20 @@ void TPathData::translate(TPointF d) {
 
 std::string TPathData::toText() const {
     std::string s;
-    s.reserve(points.size() * 24);
-    auto addPt = [&s](TPointF p) {
-        s += formatFloat15(p.x);
-        s += ',';
-        s += formatFloat15(p.y);
+    appendText(s);
+    return s;
+}
+
+void TPathData::appendText(std::string& s) const {
+    const size_t needed = s.size() + points.size() * 36;
+    if (s.capacity() < needed)
+        s.reserve(std::max(needed, 2 * s.capacity())); // keep growth geometric
+    char buf[2 * kFloatTextBufSize + 2];
+    auto addPt = [&s, &buf](TPointF p) {
+        char* e = formatFloatTo(buf, p.x, 15, false);
+        *e++ = ',';
+        e = formatFloatTo(e, p.y, 15, false);
+        s.append(buf, size_t(e - buf));
     };
     for (size_t i = 0; i < points.size(); ++i) {
         const TPathPoint& p = points[i];
@@ -92,14 +101,28 @@ std::string TPathData::toText() const {
             break;
         }
     }
-    return s;
 }
 
 namespace {
 
-class PathTextReader {
+// Exactly rounded conversion of a decimal mantissa and exponent when both are
+// small enough for one correctly rounded double operation; otherwise none.
+bool fastDecimal(std::uint64_t mant, int exp10, bool neg, double& v) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (mant > (std::uint64_t(1) << 53) || exp10 < -22 || exp10 > 22)
+        return false;
+    v = exp10 < 0 ? double(mant) / kPow10[-exp10] : double(mant) * kPow10[exp10];
+    if (neg)
+        v = -v;
+    return true;
+}
+
+// Reads path text of 8-bit or 16-bit characters.
+template <typename Char> class PathTextReader {
 public:
-    explicit PathTextReader(std::string_view t) : text(t) {}
+    explicit PathTextReader(std::basic_string_view<Char> t) : text(t) {}
 
     void skipSeparators() {
         while (pos < text.size() && (text[pos] == ' ' || text[pos] == ',' || text[pos] == '\t' ||
@@ -117,26 +140,44 @@ public:
         const char c = text[pos];
         return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
     }
-    char peekChar() {
-        skipSeparators();
-        return pos < text.size() ? text[pos] : '\0';
+    char takeChar() {
+        const Char c = text[pos++];
+        return c < 128 ? char(c) : '?';
     }
-    char takeChar() { return text[pos++]; }
 
     bool number(double& v) {
         skipSeparators();
         const size_t start = pos;
+        bool neg = false;
         if (pos < text.size() && (text[pos] == '-' || text[pos] == '+'))
-            ++pos;
+            neg = text[pos++] == '-';
         bool digits = false;
+        std::uint64_t mant = 0;
+        int sig = 0;     // significant digits taken into mant
+        int exp10 = 0;   // decimal exponent of mant
+        bool exact = true;
+        auto takeDigit = [&](int d, bool fraction) {
+            if (sig == 0 && d == 0) {
+                exp10 -= fraction ? 1 : 0;
+                return;
+            }
+            if (sig < 19) {
+                mant = mant * 10 + std::uint64_t(d);
+                ++sig;
+                exp10 -= fraction ? 1 : 0;
+            } else {
+                exact = false; // more digits than the fast path holds
+                exp10 += fraction ? 0 : 1;
+            }
+        };
         while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-            ++pos;
+            takeDigit(int(text[pos++] - '0'), false);
             digits = true;
         }
         if (pos < text.size() && text[pos] == '.') {
             ++pos;
             while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-                ++pos;
+                takeDigit(int(text[pos++] - '0'), true);
                 digits = true;
             }
         }
@@ -144,17 +185,29 @@ public:
             return false;
         if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
             size_t p = pos + 1;
+            bool eneg = false;
             if (p < text.size() && (text[p] == '-' || text[p] == '+'))
-                ++p;
+                eneg = text[p++] == '-';
             if (p < text.size() && text[p] >= '0' && text[p] <= '9') {
-                while (p < text.size() && text[p] >= '0' && text[p] <= '9')
+                int e = 0;
+                while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
+                    if (e < 100000)
+                        e = e * 10 + int(text[p] - '0');
                     ++p;
+                }
+                exp10 += eneg ? -e : e;
                 pos = p;
             }
         }
-        std::string_view num = text.substr(start, pos - start);
+        if (exact && fastDecimal(mant, exp10, neg, v))
+            return true;
+        // Rare long or extreme numbers: the general conversion.
+        std::string num;
+        num.reserve(pos - start);
+        for (size_t i = start; i < pos; ++i)
+            num += char(text[i]);
         if (!num.empty() && num.front() == '+')
-            num.remove_prefix(1);
+            num.erase(0, 1);
         auto res = std::from_chars(num.data(), num.data() + num.size(), v);
         return res.ec == std::errc() && std::isfinite(v);
     }
@@ -169,7 +222,7 @@ public:
     }
 
 private:
-    std::string_view text;
+    std::basic_string_view<Char> text;
     size_t pos = 0;
 };
 
@@ -229,14 +282,11 @@ void appendSvgArc(TPathData& data, TPointF from, double rx, double ry, double ph
 
 } // namespace
 
-bool TPathData::parse(const QString& text) {
-    const QByteArray b = text.toLatin1();
-    return parse(std::string_view(b.constData(), size_t(b.size())));
-}
-
-bool TPathData::parse(std::string_view text) {
+template <typename Char> static bool parseText(TPathData& data, std::basic_string_view<Char> text) {
+    std::vector<TPathPoint>& points = data.points;
     points.clear();
-    PathTextReader r(text);
+    points.reserve(text.size() / 16);
+    PathTextReader<Char> r(text);
     TPointF cur;         // current point
     TPointF start;       // start of the current sub-path
     TPointF lastCtrl;    // last cubic or quadratic control point, for S and T
@@ -264,7 +314,7 @@ bool TPathData::parse(std::string_view text) {
             TPointF p;
             if (!readPt(p))
                 return false;
-            moveTo(p);
+            data.moveTo(p);
             cur = start = p;
             // Further coordinate pairs are line-tos.
             cmd = rel ? 'l' : 'L';
@@ -275,7 +325,7 @@ bool TPathData::parse(std::string_view text) {
             TPointF p;
             if (!readPt(p))
                 return false;
-            lineTo(p);
+            data.lineTo(p);
             cur = p;
             break;
         }
@@ -284,7 +334,7 @@ bool TPathData::parse(std::string_view text) {
             if (!r.number(x))
                 return false;
             cur = {float(rel ? cur.x + x : x), cur.y};
-            lineTo(cur);
+            data.lineTo(cur);
             break;
         }
         case 'V': {
@@ -292,14 +342,14 @@ bool TPathData::parse(std::string_view text) {
             if (!r.number(y))
                 return false;
             cur = {cur.x, float(rel ? cur.y + y : y)};
-            lineTo(cur);
+            data.lineTo(cur);
             break;
         }
         case 'C': {
             TPointF c1, c2, e;
             if (!readPt(c1) || !readPt(c2) || !readPt(e))
                 return false;
-            curveTo(c1, c2, e);
+            data.curveTo(c1, c2, e);
             lastCtrl = c2;
             cur = e;
             break;
@@ -309,7 +359,7 @@ bool TPathData::parse(std::string_view text) {
             if (!readPt(c2) || !readPt(e))
                 return false;
             const TPointF c1 = (prevCmd == 'C' || prevCmd == 'S') ? cur * 2.0f - lastCtrl : cur;
-            curveTo(c1, c2, e);
+            data.curveTo(c1, c2, e);
             lastCtrl = c2;
             cur = e;
             break;
@@ -327,7 +377,7 @@ bool TPathData::parse(std::string_view text) {
             }
             const TPointF c1 = cur + (q - cur) * (2.0f / 3.0f);
             const TPointF c2 = e + (q - e) * (2.0f / 3.0f);
-            curveTo(c1, c2, e);
+            data.curveTo(c1, c2, e);
             lastCtrl = q;
             cur = e;
             break;
@@ -339,12 +389,12 @@ bool TPathData::parse(std::string_view text) {
             if (!r.number(rx) || !r.number(ry) || !r.number(phi) || !r.flag(large) ||
                 !r.flag(sweep) || !readPt(e))
                 return false;
-            appendSvgArc(*this, cur, rx, ry, phi, large, sweep, e);
+            appendSvgArc(data, cur, rx, ry, phi, large, sweep, e);
             cur = e;
             break;
         }
         case 'Z':
-            closePath();
+            data.closePath();
             cur = start;
             break;
         default:
@@ -354,6 +404,12 @@ bool TPathData::parse(std::string_view text) {
     }
     return true;
 }
+
+bool TPathData::parse(const QString& text) {
+    return parseText(*this, std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
+}
+
+bool TPathData::parse(std::string_view text) { return parseText(*this, text); }
 
 void flattenCurveInto(std::vector<TPathPoint>& out, TPointF p0, TPointF p1, TPointF p2, TPointF p3,
                       float flatness) {

@@ -45,6 +45,8 @@ public:
     // Text form: "M", "L", "C", "Z" with absolute coordinates in up to 15
     // significant digits, each command followed by one blank.
     std::string toText() const;
+    // Appends the text form to out.
+    void appendText(std::string& out) const;
     QString toQString() const { return QString::fromLatin1(toText()); }
     // Parses SVG path syntax (M L H V C S Q T A Z, absolute and relative) into
     // the four kinds; replaces the whole previous content. On a syntax error

@@ -2,31 +2,45 @@
 
 // Reading the value encodings of the project files from parsed JSON: numbers
 // and booleans as strings, points as arrays, colours and dashes by name.
-// A member that is required but missing, or whose value does not convert,
-// throws TPelmoraError naming the member.
+// A required member that is missing, or any member whose value does not
+// convert, throws TPelmoraError naming the member.
+//
+// Project files can be tens of megabytes (flattened curves are stored point
+// by point), so they are parsed with simdjson's DOM parser.
 
 #include "geometry/UGeometry.h"
 #include "geometry/UPathData.h"
 #include "model/UColors.h"
 
-#include <QJsonObject>
-#include <QJsonValue>
+#include <QString>
 #include <QUuid>
+#include <array>
 #include <optional>
+#include <string_view>
 
-// Each conversion gives no value when the JSON value does not hold that encoding.
-std::optional<long long> jsonToInteger(const QJsonValue& v);
-std::optional<double> jsonToFloat(const QJsonValue& v);
-std::optional<bool> jsonToBool(const QJsonValue& v);
-std::optional<TPointF> jsonToPoint(const QJsonValue& v);
-std::optional<QUuid> jsonToGuid(const QJsonValue& v);
+namespace simdjson::dom {
+class element;
+class object;
+} // namespace simdjson::dom
+
+using TJsonElement = simdjson::dom::element;
+
+// Each conversion gives no value when the element does not hold that encoding.
+std::optional<long long> jsonToInteger(const TJsonElement& v);
+std::optional<double> jsonToFloat(const TJsonElement& v);
+std::optional<bool> jsonToBool(const TJsonElement& v);
+std::optional<TPointF> jsonToPoint(const TJsonElement& v);
+std::optional<QUuid> jsonToGuid(const TJsonElement& v);
+std::optional<QString> jsonToString(const TJsonElement& v);
 
 // The error of a file whose content does not read as a project.
 [[noreturn]] void throwCorruptFile(const QString& detail);
 
+// The members of one shape object, looked up by name once.
 class TJsonShapeReader {
 public:
-    explicit TJsonShapeReader(const QJsonObject& jo) : m_jo(jo) {}
+    explicit TJsonShapeReader(const simdjson::dom::object& jo);
+    ~TJsonShapeReader();
 
     int requiredInt(const char* key) const;
     float requiredFloat(const char* key) const;
@@ -45,9 +59,12 @@ public:
     QString optionalString(const char* key, const QString& def) const;
     TAlphaColor optionalColor(const char* key, TAlphaColor def) const;
     std::optional<QUuid> optionalGuid(const char* key) const;
+    // The element of a member, or null when absent.
+    const TJsonElement* find(const char* key) const;
 
 private:
-    QJsonValue required(const char* key) const;
+    const TJsonElement& required(const char* key) const;
     [[noreturn]] void bad(const char* key) const;
-    const QJsonObject& m_jo;
+    struct Fields;
+    Fields* m_fields; // owned
 };

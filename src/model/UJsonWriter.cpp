@@ -1,5 +1,7 @@
 #include "model/UJsonWriter.h"
 
+#include "geometry/UNumberText.h"
+
 void appendJsonEscaped(std::string& out, const QString& s) {
     static const char hex[] = "0123456789ABCDEF";
     for (QChar qc : s) {
@@ -118,4 +120,26 @@ QByteArray TJsonWriter::toFileBytes() const {
     b.append(m_out.data(), qsizetype(m_out.size()));
     b.append("\r\n", 2);
     return b;
+}
+
+void TJsonWriter::memberFloat(std::string_view k, float v) {
+    key(k);
+    beforeValue();
+    char buf[kFloatTextBufSize + 2];
+    buf[0] = '"';
+    char* e = formatFloatTo(buf + 1, v, 17, true);
+    *e++ = '"';
+    m_out.append(buf, size_t(e - buf));
+}
+
+void TJsonWriter::memberPoint(std::string_view k, float x, float y) {
+    key(k);
+    beforeValue();
+    char buf[2 * kFloatTextBufSize + 3];
+    buf[0] = '[';
+    char* e = formatFloatTo(buf + 1, x, 17, true);
+    *e++ = ',';
+    e = formatFloatTo(e, y, 17, true);
+    *e++ = ']';
+    m_out.append(buf, size_t(e - buf));
 }

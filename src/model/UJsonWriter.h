@@ -35,6 +35,12 @@ public:
     void memberAscii(std::string_view k, std::string_view v) { key(k), string(v); }
     void memberRaw(std::string_view k, std::string_view v) { key(k), raw(v); }
 
+    // Typed members in the project files' encodings.
+    void memberFloat(std::string_view k, float v);        // "1.7999999523162842"
+    void memberPoint(std::string_view k, float x, float y); // [10.0,0.5]
+    // Direct access for writers that append pre-checked text.
+    std::string& buffer() { return m_out; }
+
     const std::string& text() const { return m_out; }
     // UTF-8 byte-order mark, the text, CR LF.
     QByteArray toFileBytes() const;

@@ -6,8 +6,6 @@
 #include "model/UJsonRead.h"
 #include "model/UJsonWriter.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <algorithm>
 #include <cmath>
 
@@ -379,19 +377,11 @@ TPointF TPM_Path::calcCenter() {
 // ---------------------------------------------------------------------------
 // Project-file shape object
 
-namespace {
-
-std::string pointText(TPointF p) {
-    return "[" + formatFloat17(p.x) + "," + formatFloat17(p.y) + "]";
-}
-
-} // namespace
-
 void TPM_Path::toJson(TJsonWriter& w) const {
-    auto fl = [&w](std::string_view k, float v) { w.memberAscii(k, formatFloat17(v)); };
+    auto fl = [&w](std::string_view k, float v) { w.memberFloat(k, v); };
     auto in = [&w](std::string_view k, long long v) { w.memberAscii(k, std::to_string(v)); };
     auto bo = [&w](std::string_view k, bool v) { w.memberAscii(k, v ? "-1" : "0"); };
-    auto pt = [&w](std::string_view k, TPointF p) { w.memberRaw(k, pointText(p)); };
+    auto pt = [&w](std::string_view k, TPointF p) { w.memberPoint(k, p.x, p.y); };
     const bool hole = isHole();
 
     w.beginObject();
@@ -405,7 +395,10 @@ void TPM_Path::toJson(TJsonWriter& w) const {
     w.member("color", colorToText(FColor));
     w.member("dash", dashToText(FDash));
     fl("opc", FOpacity);
-    w.memberAscii("path", FData.toText());
+    w.key("path");
+    w.raw("\"");
+    FData.appendText(w.buffer());
+    w.buffer() += '"';
     fl("rt", FRotation);
     w.member("st", FStitchType);
     bo("inv", FStitchInversed);
@@ -464,7 +457,7 @@ void TPM_Path::toJson(TJsonWriter& w) const {
     w.endObject();
 }
 
-void TPM_Path::loadJson(const QJsonObject& jo, TPrickingIronPtr pr) {
+void TPM_Path::loadJson(const simdjson::dom::object& jo, TPrickingIronPtr pr) {
     TJsonShapeReader r(jo);
     FID = r.requiredInt("id");
     FShapeType = r.requiredTypeWord("type");

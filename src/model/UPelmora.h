@@ -13,8 +13,10 @@
 #include <memory>
 #include <vector>
 
-class QJsonObject;
 class TJsonWriter;
+namespace simdjson::dom {
+class object;
+}
 
 // The type words of FShapeType.
 namespace ShapeType {
@@ -155,7 +157,7 @@ public:
     // Fills this newly constructed shape from a shape object; pr is the
     // already resolved iron or none. Throws TPelmoraError when a required
     // member is missing or a value does not convert.
-    void loadJson(const QJsonObject& jo, TPrickingIronPtr pr);
+    void loadJson(const simdjson::dom::object& jo, TPrickingIronPtr pr);
 
 private:
     TPM_Path(const TPM_Path&) = default;

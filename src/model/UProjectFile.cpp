@@ -8,10 +8,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSaveFile>
+#include <simdjson.h>
 #include <algorithm>
 #include <limits>
 #include <unordered_set>
@@ -20,12 +18,29 @@ namespace {
 
 const char* const kVersion = "3.0.0";
 
-QJsonObject parseRoot(const QByteArray& bytes) {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(fileBytesToJsonText(bytes), &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
+using simdjson::dom::array;
+using simdjson::dom::element;
+using simdjson::dom::object;
+
+// A parsed file: the parser owns the memory its elements point into.
+struct ParsedRoot {
+    simdjson::dom::parser parser;
+    object root;
+};
+
+void parseRoot(const QByteArray& bytes, ParsedRoot& out) {
+    const QByteArray text = fileBytesToJsonText(bytes);
+    element doc;
+    if (out.parser.parse(text.constData(), size_t(text.size())).get(doc) || doc.get_object().get(out.root))
         throwCorruptFile(QString());
-    return doc.object();
+}
+
+// A member of an object, if present.
+std::optional<element> member(const object& o, std::string_view key) {
+    element e;
+    if (o.at_key(key).get(e))
+        return std::nullopt;
+    return e;
 }
 
 std::string pointText(TPointF p) {
@@ -43,23 +58,26 @@ const TPrickingIronGroups& ironsOf(const TPrickingIronGroups* irons) {
 }
 
 // The minimal iron form "pr" of a shape object, if any.
-bool readIronRef(const QJsonObject& so, QString& bladeType, float& pitch) {
-    const auto it = so.constFind(QLatin1String("pr"));
-    if (it == so.constEnd())
+bool readIronRef(const object& so, QString& bladeType, float& pitch) {
+    const auto e = member(so, "pr");
+    if (!e)
         return false;
-    if (!it->isObject())
+    object pr;
+    if (e->get_object().get(pr))
         throwCorruptFile(QStringLiteral("(the value of \"pr\" cannot be read)"));
-    const QJsonObject pr = it->toObject();
-    bladeType = pr.value(QLatin1String("bt")).toString();
+    bladeType.clear();
+    if (const auto bt = member(pr, "bt"))
+        bladeType = jsonToString(*bt).value_or(QString());
     pitch = 0.0f;
-    const QJsonValue p = pr.value(QLatin1String("p"));
-    if (auto v = jsonToFloat(p)) {
-        pitch = float(*v);
-    } else if (p.isString()) {
-        QString t = p.toString();
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-        if (auto w = parseDecimal(t))
-            pitch = float(*w);
+    if (const auto p = member(pr, "p")) {
+        if (auto v = jsonToFloat(*p)) {
+            pitch = float(*v);
+        } else if (auto t = jsonToString(*p)) {
+            // Pitches written under a locale with decimal commas.
+            t->replace(QLatin1Char(','), QLatin1Char('.'));
+            if (auto w = parseDecimal(*t))
+                pitch = float(*w);
+        }
     }
     return true;
 }
@@ -82,10 +100,10 @@ void applyCurrentStyle(TPM_Path& s, const TLoadContext& ctx) {
     s.FDash = ctx.currentDash;
 }
 
-TPM_PathPtr readShape(const QJsonValue& v, const TPrickingIronGroups& irons, bool templateRule) {
-    if (!v.isObject())
+TPM_PathPtr readShape(const element& v, const TPrickingIronGroups& irons, bool templateRule) {
+    object so;
+    if (v.get_object().get(so))
         throwCorruptFile(QStringLiteral("(a shape is not an object)"));
-    const QJsonObject so = v.toObject();
     QString bt;
     float pitch = 0.0f;
     TPrickingIronPtr iron;
@@ -99,53 +117,74 @@ TPM_PathPtr readShape(const QJsonValue& v, const TPrickingIronGroups& irons, boo
     return s;
 }
 
-void readLayers(const QJsonObject& root, TShapeList& doc) {
-    const auto it = root.constFind(QLatin1String("layers"));
-    if (it == root.constEnd())
+// The array under key, or none when absent; anything else is an error.
+std::optional<array> arrayMember(const object& root, std::string_view key, const char* what) {
+    const auto e = member(root, key);
+    if (!e)
+        return std::nullopt;
+    array a;
+    if (e->get_array().get(a))
+        throwCorruptFile(QStringLiteral("(%1 cannot be read)").arg(QLatin1String(what)));
+    return a;
+}
+
+void readLayers(const object& root, TShapeList& doc) {
+    const auto layers = arrayMember(root, "layers", "the layer table");
+    if (!layers)
         return;
-    if (!it->isArray())
-        throwCorruptFile(QStringLiteral("(the layer table cannot be read)"));
-    for (const QJsonValue& lv : it->toArray()) {
-        const QJsonObject lo = lv.toObject();
-        const auto id = jsonToInteger(lo.value(QLatin1String("id")));
-        if (!lv.isObject() || !id || *id < 0 || *id > std::numeric_limits<int>::max())
+    for (const element lv : *layers) {
+        object lo;
+        std::optional<long long> id;
+        if (!lv.get_object().get(lo)) {
+            if (const auto e = member(lo, "id"))
+                id = jsonToInteger(*e);
+        }
+        if (!id || *id < 0 || *id > std::numeric_limits<int>::max())
             throwCorruptFile(QStringLiteral("(a layer has no readable id)"));
         bool visible = true;
-        if (lo.contains(QLatin1String("chk"))) {
-            const auto v = jsonToBool(lo.value(QLatin1String("chk")));
+        if (const auto e = member(lo, "chk")) {
+            const auto v = jsonToBool(*e);
             if (!v)
                 throwCorruptFile(QStringLiteral("(layer %1: visibility cannot be read)").arg(*id));
             visible = *v;
         }
-        const QJsonValue nam = lo.value(QLatin1String("nam"));
-        if (!nam.isUndefined() && !nam.isString())
-            throwCorruptFile(QStringLiteral("(layer %1: name cannot be read)").arg(*id));
-        doc.addLayer(int(*id), nam.toString(), visible);
-        if (lo.contains(QLatin1String("indp"))) {
-            const auto v = jsonToBool(lo.value(QLatin1String("indp")));
+        QString name;
+        if (const auto e = member(lo, "nam")) {
+            const auto v = jsonToString(*e);
             if (!v)
-                throwCorruptFile(
-                    QStringLiteral("(layer %1: independence cannot be read)").arg(*id));
+                throwCorruptFile(QStringLiteral("(layer %1: name cannot be read)").arg(*id));
+            name = *v;
+        }
+        doc.addLayer(int(*id), name, visible);
+        if (const auto e = member(lo, "indp")) {
+            const auto v = jsonToBool(*e);
+            if (!v)
+                throwCorruptFile(QStringLiteral("(layer %1: independence cannot be read)").arg(*id));
             doc.SetIsIndependentLayer(int(*id), *v);
         }
     }
 }
 
-void readBackdrops(const QJsonObject& root, std::vector<TBackdropRecord>& out) {
-    const auto it = root.constFind(QLatin1String("backdrops"));
-    if (it == root.constEnd() || !it->isArray())
+void readBackdrops(const object& root, std::vector<TBackdropRecord>& out) {
+    const auto e = member(root, "backdrops");
+    array list;
+    if (!e || e->get_array().get(list))
         return;
-    for (const QJsonValue& bv : it->toArray()) {
-        const QJsonObject bo = bv.toObject();
-        if (!bo.contains(QLatin1String("fullpath")))
+    for (const element bv : list) {
+        object bo;
+        if (bv.get_object().get(bo) || !member(bo, "fullpath"))
             continue;
         TBackdropRecord b;
-        b.fullPath = bo.value(QLatin1String("fullpath")).toString();
-        const auto tl = jsonToPoint(bo.value(QLatin1String("topleft")));
-        const auto angle = jsonToFloat(bo.value(QLatin1String("angle")));
-        const auto dpi = jsonToFloat(bo.value(QLatin1String("dpi")));
-        const auto w = jsonToFloat(bo.value(QLatin1String("w")));
-        const auto h = jsonToFloat(bo.value(QLatin1String("h")));
+        b.fullPath = jsonToString(*member(bo, "fullpath")).value_or(QString());
+        auto get = [&bo](std::string_view key, auto conv) {
+            const auto m = member(bo, key);
+            return m ? conv(*m) : std::nullopt;
+        };
+        const auto tl = get("topleft", jsonToPoint);
+        const auto angle = get("angle", jsonToFloat);
+        const auto dpi = get("dpi", jsonToFloat);
+        const auto w = get("w", jsonToFloat);
+        const auto h = get("h", jsonToFloat);
         if (!tl || !angle || !dpi || !w || !h)
             throwCorruptFile(QStringLiteral("(a tracing image has no readable placement)"));
         b.topLeft = *tl;
@@ -153,49 +192,48 @@ void readBackdrops(const QJsonObject& root, std::vector<TBackdropRecord>& out) {
         b.dpi = float(*dpi);
         b.width = float(*w);
         b.height = float(*h);
-        if (bo.contains(QLatin1String("rotc"))) {
-            const auto rc = jsonToPoint(bo.value(QLatin1String("rotc")));
+        if (member(bo, "rotc")) {
+            const auto rc = get("rotc", jsonToPoint);
             if (!rc)
-                throwCorruptFile(
-                    QStringLiteral("(a tracing image has no readable rotation centre)"));
+                throwCorruptFile(QStringLiteral("(a tracing image has no readable rotation centre)"));
             b.rotationCentre = *rc;
         }
-        b.zipBmp = bo.value(QLatin1String("zipbmp")).toString();
+        b.zipBmp = get("zipbmp", jsonToString).value_or(QString());
         out.push_back(std::move(b));
     }
 }
 
-void readPrintAreas(const QJsonObject& root, TShapeList& doc) {
-    const auto it = root.constFind(QLatin1String("printareas"));
-    if (it == root.constEnd())
+void readPrintAreas(const object& root, TShapeList& doc) {
+    const auto areas = arrayMember(root, "printareas", "the print areas");
+    if (!areas)
         return;
-    if (!it->isArray())
-        throwCorruptFile(QStringLiteral("(the print areas cannot be read)"));
     doc.FPrintOffset.clear();
     doc.FPrintTarget.clear();
     doc.FPrintScalePos.clear();
-    for (const QJsonValue& pv : it->toArray()) {
-        const QJsonObject po = pv.toObject();
+    for (const element pv : *areas) {
+        object po;
+        if (pv.get_object().get(po))
+            throwCorruptFile(QStringLiteral("(a print area cannot be read)"));
         TPointF offset;
         bool target = true;
         long long scalePos = 0;
-        if (po.contains(QLatin1String("offset"))) {
-            const auto o = jsonToPoint(po.value(QLatin1String("offset")));
+        if (const auto e = member(po, "offset")) {
+            const auto o = jsonToPoint(*e);
             if (!o)
                 throwCorruptFile(QStringLiteral("(a print area has no readable offset)"));
             offset = *o;
         }
-        if (po.contains(QLatin1String("target"))) {
-            const auto t = jsonToBool(po.value(QLatin1String("target")));
+        if (const auto e = member(po, "target")) {
+            const auto t = jsonToBool(*e);
             if (!t)
                 throwCorruptFile(QStringLiteral("(a print area cannot be read)"));
             target = *t;
         }
-        if (po.contains(QLatin1String("scalepos"))) {
-            const auto s = jsonToInteger(po.value(QLatin1String("scalepos")));
-            if (!s || *s < std::numeric_limits<int>::min() || *s > std::numeric_limits<int>::max())
+        if (const auto e = member(po, "scalepos")) {
+            const auto v = jsonToInteger(*e);
+            if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
                 throwCorruptFile(QStringLiteral("(a print area cannot be read)"));
-            scalePos = *s;
+            scalePos = *v;
         }
         doc.addPrintPage(offset, target, int(scalePos));
     }
@@ -207,21 +245,17 @@ void readPrintAreas(const QJsonObject& root, TShapeList& doc) {
 // irons and palette, mark ids for renewal, drop zero-length lines, turn
 // unequal ellipses into curves, normalise lines. Marked shapes get id -1 and
 // are renumbered by the caller.
-std::vector<TPM_PathPtr> readShapes(const QJsonObject& root, const TLoadContext& ctx,
-                                    std::vector<bool>& needsNewId) {
+std::vector<TPM_PathPtr> readShapes(const object& root, const TLoadContext& ctx, std::vector<bool>& needsNewId) {
     std::vector<TPM_PathPtr> shapes;
-    const auto it = root.constFind(QLatin1String("shapes"));
-    if (it == root.constEnd())
+    const auto arr = arrayMember(root, "shapes", "the shape list");
+    if (!arr)
         return shapes;
-    if (!it->isArray())
-        throwCorruptFile(QStringLiteral("(the shape list cannot be read)"));
-    const QJsonArray arr = it->toArray();
-    shapes.reserve(size_t(arr.size()));
-    needsNewId.reserve(size_t(arr.size()));
+    shapes.reserve(arr->size());
+    needsNewId.reserve(arr->size());
     std::unordered_set<int> usedIds;
-    usedIds.reserve(size_t(arr.size()) * 2);
+    usedIds.reserve(arr->size() * 2);
     const TPrickingIronGroups& irons = ironsOf(ctx.irons);
-    for (const QJsonValue& v : arr) {
+    for (const element v : *arr) {
         TPM_PathPtr s = readShape(v, irons, false);
         resolvePallet(*s, ctx);
         bool renew = false;
@@ -288,16 +322,20 @@ QByteArray fileBytesToJsonText(const QByteArray& bytes) {
 }
 
 TLoadedProject loadProjectFromBytes(const QByteArray& bytes, const TLoadContext& ctx) {
-    const QJsonObject root = parseRoot(bytes);
+    ParsedRoot parsed;
+    parseRoot(bytes, parsed);
+    const object& root = parsed.root;
     TLoadedProject res;
     res.document = std::make_unique<TShapeList>(ctx.multiLang, ctx.langId);
     TShapeList& doc = *res.document;
     doc.clearAll();
     doc.deleteLayer(doc.Layers().front());
 
-    const QJsonObject meta = root.value(QLatin1String("meta")).toObject();
-    if (meta.contains(QLatin1String("memo")))
-        doc.FMemo = meta.value(QLatin1String("memo")).toString();
+    object meta;
+    if (const auto m = member(root, "meta"); m && !m->get_object().get(meta)) {
+        if (const auto memo = member(meta, "memo"))
+            doc.FMemo = jsonToString(*memo).value_or(QString());
+    }
 
     readLayers(root, doc);
     if (doc.Layers().empty())
@@ -342,8 +380,13 @@ TLoadedProject loadProjectFromFile(const QString& fileName, const TLoadContext& 
 
 TLoadedProject loadAnyPelmoraFile(const QString& fileName, const TLoadContext& ctx) {
     const QByteArray bytes = readWholeFile(fileName);
-    const QJsonObject root = parseRoot(bytes);
-    if (root.contains(QLatin1String("repository")) && !root.contains(QLatin1String("shapes"))) {
+    bool isTemplate = false;
+    {
+        ParsedRoot parsed;
+        parseRoot(bytes, parsed);
+        isTemplate = member(parsed.root, "repository") && !member(parsed.root, "shapes");
+    }
+    if (isTemplate) {
         TLoadedProject res;
         res.document = std::make_unique<TShapeList>(ctx.multiLang, ctx.langId);
         res.document->clearAll();
@@ -361,18 +404,20 @@ TLoadedProject loadAnyPelmoraFile(const QString& fileName, const TLoadContext& c
 }
 
 TPM_PathPtr loadTemplateFromBytes(const QByteArray& bytes, const TPrickingIronGroups* irons) {
-    const QJsonObject root = parseRoot(bytes);
-    const auto it = root.constFind(QLatin1String("repository"));
-    if (it == root.constEnd())
+    ParsedRoot parsed;
+    parseRoot(bytes, parsed);
+    const auto shape = member(parsed.root, "repository");
+    if (!shape)
         throwCorruptFile(QStringLiteral("(the template shape is missing)"));
-    return readShape(*it, ironsOf(irons), true);
+    return readShape(*shape, ironsOf(irons), true);
 }
 
 std::vector<TPM_PathPtr> loadCopiedShapesFromBytes(const QByteArray& bytes,
                                                    const TLoadContext& ctx) {
-    const QJsonObject root = parseRoot(bytes);
+    ParsedRoot parsed;
+    parseRoot(bytes, parsed);
     std::vector<bool> needsNewId;
-    return readShapes(root, ctx, needsNewId);
+    return readShapes(parsed.root, ctx, needsNewId);
 }
 
 QByteArray saveProjectToBytes(const TShapeList& doc,

@@ -3,6 +3,8 @@
 #include "geometry/UPathData.h"
 #include "model/UPelmora.h"
 
+#include <charconv>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -362,4 +364,44 @@ TEST(Flattening, HugeCurvesAreCapped) {
     d.curveTo({3e30f, 0}, {-3e30f, 1e30f}, {1e30f, 1e30f});
     const TPathData f = d.flattened(0.3f);
     EXPECT_LE(f.count(), kMaxFlattenSegments + 2);
+}
+
+// The fast exact formatter must agree with the general conversion for every
+// single-precision value, including ties and values near powers of ten.
+TEST(FloatText, AgreesWithGeneralConversionOnManyFloats) {
+    auto reference = [](float v, int digits, bool pointZero) {
+        char tmp[64];
+        const double d = v == 0.0f ? 0.0 : double(v); // files never carry -0
+        auto res = std::to_chars(tmp, tmp + sizeof tmp, d, std::chars_format::general, digits);
+        std::string t(tmp, res.ptr);
+        const auto e = t.find('e');
+        if (e != std::string::npos) {
+            std::string exp = t.substr(e + 1);
+            const bool neg = exp[0] == '-';
+            exp.erase(0, 1);
+            while (exp.size() > 1 && exp[0] == '0')
+                exp.erase(0, 1);
+            t = t.substr(0, e) + "E" + (neg ? "-" : "") + exp;
+        } else if (pointZero && t.find('.') == std::string::npos) {
+            t += ".0";
+        }
+        return t;
+    };
+    std::uint32_t state = 12345;
+    // Includes values beyond the exact integer range (tiny and huge magnitudes).
+    std::vector<float> values = {1.8f, 0.1f, 0.3f, 1e-5f, 9.99999e-5f, 1e-4f, 123456789.0f, 1e16f, 1e17f,
+                                 99999999999999999.0f, 0.00012345f, 35.7818908691406f, 1e-30f, 3e38f};
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        float v;
+        std::uint32_t bits = state;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v))
+            values.push_back(v);
+        values.push_back(float(int(state % 2000000) - 1000000) / 1000.0f);
+    }
+    for (float v : values) {
+        ASSERT_EQ(formatFloat17(v), reference(v, 17, true)) << v;
+        ASSERT_EQ(formatFloat15(v), reference(v, 15, false)) << v;
+    }
 }
