@@ -1,6 +1,7 @@
 #include "geometry/UOffsets.h"
 
 #include "geometry/UPathOperations.h"
+#include "model/UShapeList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -372,4 +373,15 @@ TGeomResult<std::vector<TPM_PathPtr>> makeBoundaryLines(const std::vector<TPM_Pa
         lines.push_back(std::move(l));
     }
     return lines;
+}
+
+TGeomResult<std::vector<TPM_PathPtr>>
+makeDocumentBoundary(const TShapeList& doc, float margin, const TLineStyle& style, int& idCounter) {
+    std::vector<TPM_Path*> selected, all;
+    for (const TPM_PathPtr& p : doc) {
+        all.push_back(p.get());
+        if (p->FSelected)
+            selected.push_back(p.get());
+    }
+    return makeBoundaryLines(selected.empty() ? all : selected, margin, style, idCounter);
 }

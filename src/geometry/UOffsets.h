@@ -15,6 +15,8 @@
 
 #include <vector>
 
+class TShapeList;
+
 // The unit normal (dy, -dx) / |(dx, dy)| of the direction (dx, dy).
 TPointF unitNormalOf(TPointF direction);
 
@@ -74,3 +76,9 @@ TGeomResult<TRectF> boundaryBoxOf(const std::vector<TPM_Path*>& shapes);
 TGeomResult<std::vector<TPM_PathPtr>> makeBoundaryLines(const std::vector<TPM_Path*>& shapes,
                                                         float margin, const TLineStyle& style,
                                                         int& idCounter);
+
+// "Draw Boundary" over a document: the selected shapes, or every shape when
+// none is selected. NoShapes for an empty document (the caller shows the
+// message of key Require1Shape).
+TGeomResult<std::vector<TPM_PathPtr>> makeDocumentBoundary(const TShapeList& doc, float margin,
+                                                           const TLineStyle& style, int& idCounter);

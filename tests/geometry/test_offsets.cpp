@@ -3,6 +3,7 @@
 
 #include "geometry/UBezierArcLength.h"
 #include "geometry/UOffsets.h"
+#include "model/UShapeList.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,12 @@ TPM_PathPtr bezier(TPointF p0, TPointF c1, TPointF c2, TPointF p3) {
     auto b = std::make_unique<TPM_Path>();
     b->drawBezierPath(p0, c1, c2, p3);
     return b;
+}
+
+TPM_PathPtr outlineOf(const char* text) {
+    auto o = std::make_unique<TPM_Path>();
+    o->FData.parse(std::string_view(text));
+    return o;
 }
 
 TBezier curveOf(const TPM_Path& b) {
@@ -347,8 +354,7 @@ TEST(MakeOffsetShapes, StyleIdsAndSkippedShapes) {
     auto dot = std::make_unique<TPM_Path>();
     dot->drawDotPath({5, 5}, 1);
     auto c = ellipse({0, 0}, 40, 40);
-    auto other = std::make_unique<TPM_Path>();
-    other->FData.parse(std::string_view("M0,0 L1,1"));
+    auto other = outlineOf("M0,0 L1,1");
     auto broken = line({1, 1}, {1, 1});
     std::vector<TPM_Path*> sel{l.get(), dot.get(), c.get(), other.get(), broken.get(), nullptr};
     int counter = 10;
@@ -383,8 +389,7 @@ TEST(Boundary, SquareWithMargin) {
     square.push_back(line({10, 0}, {10, 10}));
     square.push_back(line({10, 10}, {0, 10}));
     square.push_back(line({0, 10}, {0, 0}));
-    auto outline = std::make_unique<TPM_Path>();
-    outline->FData.parse(std::string_view("M0,0 L10,0 L10,10 L0,10 Z"));
+    auto outline = outlineOf("M0,0 L10,0 L10,10 L0,10 Z");
     for (int form = 0; form < 2; ++form) {
         std::vector<TPM_Path*> sel;
         if (form == 0) {
@@ -424,11 +429,26 @@ TEST(Boundary, NothingOrNoArea) {
     EXPECT_EQ(makeBoundaryLines({h.get()}, 0, kBoundaryStyle, counter).error(),
               TGeomError::EmptyBox);
     EXPECT_TRUE(makeBoundaryLines({h.get()}, 1, kBoundaryStyle, counter).ok());
-    auto sq = std::make_unique<TPM_Path>();
-    sq->FData.parse(std::string_view("M0,0 L10,0 L10,10 L0,10 Z"));
+    auto sq = outlineOf("M0,0 L10,0 L10,10 L0,10 Z");
     EXPECT_EQ(makeBoundaryLines({sq.get()}, -5, kBoundaryStyle, counter).error(),
               TGeomError::EmptyBox);
     EXPECT_EQ(makeBoundaryLines({sq.get()}, NAN, kBoundaryStyle, counter).error(),
               TGeomError::NotFinite);
     EXPECT_EQ(counter, 4);
+}
+
+TEST(Boundary, SelectionOrWholeDocument) {
+    TShapeList doc;
+    int counter = 0;
+    EXPECT_EQ(makeDocumentBoundary(doc, 5, kBoundaryStyle, counter).error(), TGeomError::NoShapes);
+    doc.add(line({0, 0}, {10, 10}), 0);
+    doc.add(line({100, 100}, {110, 120}), 0);
+    auto all = makeDocumentBoundary(doc, 1, kBoundaryStyle, counter);
+    ASSERT_TRUE(all.ok());
+    EXPECT_EQ(all.value()[0]->FStartPt, (TPointF{-1, -1}));
+    EXPECT_EQ(all.value()[1]->FEndPt, (TPointF{111, 121}));
+    doc[1]->FSelected = true;
+    auto sel = makeDocumentBoundary(doc, 1, kBoundaryStyle, counter);
+    ASSERT_TRUE(sel.ok());
+    EXPECT_EQ(sel.value()[0]->FStartPt, (TPointF{99, 99}));
 }

@@ -42,6 +42,13 @@ TPM_PathPtr makeEllipse(TPointF c, float w, float h, int id = 1) {
     return e;
 }
 
+// A free-form outline ("OTHER") with the given path text.
+TPM_PathPtr makeOutline(const char* text) {
+    auto o = std::make_unique<TPM_Path>();
+    o->FData.parse(std::string_view(text));
+    return o;
+}
+
 // The point list of an outline with consecutive equal points merged.
 std::vector<TPointF> outlinePoints(const TPathData& d) {
     std::vector<TPointF> res;
@@ -486,29 +493,11 @@ INSTANTIATE_TEST_SUITE_P(
                                     },
                                     false},
                       IdenticalCase{"other same text",
-                                    [] {
-                                        auto o = std::make_unique<TPM_Path>();
-                                        o->FData.parse(std::string_view("M0,0 L3,0 L3,3 Z"));
-                                        return o;
-                                    },
-                                    [] {
-                                        auto o = std::make_unique<TPM_Path>();
-                                        o->FData.parse(std::string_view("M0,0 L3,0 L3,3 Z"));
-                                        return o;
-                                    },
-                                    true},
+                                    [] { return makeOutline("M0,0 L3,0 L3,3 Z"); },
+                                    [] { return makeOutline("M0,0 L3,0 L3,3 Z"); }, true},
                       IdenticalCase{"other different text",
-                                    [] {
-                                        auto o = std::make_unique<TPM_Path>();
-                                        o->FData.parse(std::string_view("M0,0 L3,0 L3,3 Z"));
-                                        return o;
-                                    },
-                                    [] {
-                                        auto o = std::make_unique<TPM_Path>();
-                                        o->FData.parse(std::string_view("M0,0 L3,0 L3,3"));
-                                        return o;
-                                    },
-                                    false}));
+                                    [] { return makeOutline("M0,0 L3,0 L3,3 Z"); },
+                                    [] { return makeOutline("M0,0 L3,0 L3,3"); }, false}));
 
 TEST(Duplicates, ThreeIdenticalLinesCountTwiceAndOneRemains) {
     TShapeList doc;
@@ -700,8 +689,7 @@ TEST(CombineIntoOutline, GroupsOthersAndOrigin) {
     auto b = makeEllipse({50, 50}, 10, 10, 2);
     auto c = makeLine({30, 20}, {30, 30}, 3);
     c->FGroupID = 8;
-    auto templ = std::make_unique<TPM_Path>();
-    templ->FData.parse(std::string_view("M0,0 L1,1"));
+    auto templ = makeOutline("M0,0 L1,1");
     auto dim = makeLine({0, 100}, {5, 100}, 5);
     dim->FIsDimensionLine = true;
     std::vector<TPM_Path*> given{b.get(), a.get(), templ.get(), c.get(), dim.get()};
