@@ -718,6 +718,25 @@ TEST(CombineIntoOutline, GroupsOthersAndOrigin) {
     EXPECT_TRUE(nothing.empty());
 }
 
+TEST(CombineIntoOutline, ACircleNeverJoinsAChain) {
+    // A circle's end field (centre + half its size) is not on its outline: a
+    // curve starting there must keep its own start.
+    auto circle = makeEllipse({0, 0}, 10, 10);
+    ASSERT_EQ(circle->FEndPt, (TPointF{5, 5}));
+    auto b = makeBezier({5, 5}, {10, 0}, {15, 10}, {20, 5});
+    std::vector<TPM_Path*> given{circle.get(), b.get()};
+    int counter = 0;
+    auto res = combineIntoOutline(given, false, true, kStyle, counter);
+    ASSERT_TRUE(res.ok());
+    std::vector<TPM_PathPtr> parts;
+    ASSERT_EQ(outlineToShapes(res.value()->FData, parts, 1.0f, 0, kStyle, counter),
+              TGeomError::None);
+    ASSERT_EQ(parts.size(), 5u);
+    EXPECT_TRUE(samePointF(parts.back()->FStartPt, {5, 5}));
+    EXPECT_TRUE(samePointF(parts.back()->FBezierCp1, {10, 0}));
+    EXPECT_TRUE(res.value()->FData.points[size_t(1 + 12)].kind == TPathKind::Close);
+}
+
 TEST(CombineIntoOutline, ChainsOfGeneratedPolygonsSurviveSeparation) {
     // Closed polygons of lines and Beziers, shuffled and partly reversed, go
     // into one outline and come back as the same segments.
