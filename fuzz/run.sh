@@ -20,7 +20,10 @@ mkdir -p "$corpus"
 seeds="$root/fuzz/seeds/${target#fuzz_}"
 args=("$corpus")
 [ -d "$seeds" ] && args+=("$seeds")
+dict="$root/fuzz/${target#fuzz_}.dict"
+extra=()
+[ -f "$dict" ] && extra+=("-dict=$dict")
 cd "$root/fuzz"
 export QT_QPA_PLATFORM=offscreen
 "$build/fuzz/$target" "${args[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -max_len=65536 -print_final_stats=1
+  -max_len=65536 -print_final_stats=1 "${extra[@]}"
