@@ -551,10 +551,17 @@ void TIntersections::clear() {
     m_items.clear();
     m_byPair.clear();
     m_index.clear();
+    m_removedOrder.clear();
 }
 
 void TIntersections::removeIntersectionsOf(const TPM_Path* shape) {
+    const int order = m_index.order(shape);
     m_index.remove(shape);
+    if (order >= 0) {
+        if (m_removedOrder.size() >= 4096) // shapes deleted for good never come back
+            m_removedOrder.clear();
+        m_removedOrder[shape] = order;
+    }
     size_t w = 0;
     for (size_t r = 0; r < m_items.size(); ++r) {
         std::unique_ptr<TIntersection>& it = m_items[r];
@@ -588,8 +595,22 @@ void TIntersections::enterShape(TPM_Path* shape, int order) {
         m_index.insert(shape, indexBox(*shape), order);
 }
 
+int TIntersections::orderHint(const TShapeList& doc, const TPM_Path* shape) {
+    int hint = m_index.order(shape);
+    if (hint >= 0)
+        return hint;
+    auto it = m_removedOrder.find(shape);
+    if (it != m_removedOrder.end()) {
+        hint = it->second;
+        m_removedOrder.erase(it);
+        return hint;
+    }
+    return doc.count() - 1; // a new shape usually stands last
+}
+
 void TIntersections::syncIndex(const TShapeList& doc) {
     m_index.clear();
+    m_removedOrder.clear();
     for (int i = 0; i < doc.count(); ++i)
         enterShape(doc.at(i), i);
 }
@@ -640,10 +661,7 @@ std::vector<TShapeIndex::THit> TIntersections::candidates(const TShapeList& doc,
 
 void TIntersections::updateOne(const TShapeList& doc, TPM_Path* shape) {
     // Keep the index in step: the shape's new box, and the document's count.
-    int hint = m_index.order(shape);
-    if (hint < 0)
-        hint = doc.count() - 1; // a new shape usually stands last
-    enterShape(shape, hint);
+    enterShape(shape, orderHint(doc, shape));
     if (m_index.size() != doc.count())
         syncIndex(doc);
     if (neverIntersects(*shape) || shape->FIsDimensionLine)
@@ -677,8 +695,7 @@ void TIntersections::updateIntersectionsOf(const TShapeList& doc,
     for (TPM_Path* s : shapes) {
         if (!s)
             continue;
-        const int hint = m_index.order(s);
-        enterShape(s, hint < 0 ? doc.count() - 1 : hint);
+        enterShape(s, orderHint(doc, s));
     }
     for (TPM_Path* s : shapes)
         if (s)

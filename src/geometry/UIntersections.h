@@ -163,8 +163,12 @@ private:
     std::vector<std::unique_ptr<TIntersection>> m_items;
     std::unordered_map<TPairKey, std::vector<const TIntersection*>, TPairHash> m_byPair;
     TShapeIndex m_index;
+    // Positions of shapes whose intersections were removed, kept as hints for
+    // their return after the change (checked against the document on use).
+    std::unordered_map<const TPM_Path*, int> m_removedOrder;
 
     void enterShape(TPM_Path* shape, int order);
+    int orderHint(const TShapeList& doc, const TPM_Path* shape);
     void syncIndex(const TShapeList& doc);
     bool refreshOrders(const TShapeList& doc);
     int orderOf(const TShapeList& doc, const TPM_Path* shape);
