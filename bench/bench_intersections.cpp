@@ -54,9 +54,11 @@ double msSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Remove the shape's intersections, move it, compute its intersections: what
-// every edit of one shape costs.
+// Remove the shape's intersections, move it (argument 1) or leave it (0),
+// compute its intersections: what every edit of one shape costs, and the
+// part of it that is intersection work.
 void BM_UpdateOneChangedShape(benchmark::State& state) {
+    const bool move = state.range(0) != 0;
     auto doc = makeBenchmarkDocument(kShapes);
     TIntersections list;
     list.recalcAllIntersections(*doc);
@@ -68,7 +70,8 @@ void BM_UpdateOneChangedShape(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         TPM_Path* s = targets[k];
         list.removeIntersectionsOf(s);
-        moveShape(*s, {step, step});
+        if (move)
+            moveShape(*s, {step, step});
         list.updateIntersectionsOf(*doc, s);
         samples.push_back(msSince(t0));
         if (++k == targets.size()) {
@@ -80,27 +83,12 @@ void BM_UpdateOneChangedShape(benchmark::State& state) {
     state.counters["intersections"] = list.count();
     state.counters["shapes"] = doc->count();
 }
-BENCHMARK(BM_UpdateOneChangedShape)->Unit(benchmark::kMillisecond)->Iterations(2000);
-
-// Only the intersection work for one shape: removal and update, no change.
-void BM_RemoveAndUpdateOneShape(benchmark::State& state) {
-    auto doc = makeBenchmarkDocument(kShapes);
-    TIntersections list;
-    list.recalcAllIntersections(*doc);
-    const std::vector<TPM_Path*> targets = editTargets(*doc);
-    std::vector<double> samples;
-    size_t k = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        TPM_Path* s = targets[k];
-        list.removeIntersectionsOf(s);
-        list.updateIntersectionsOf(*doc, s);
-        samples.push_back(msSince(t0));
-        k = (k + 1) % targets.size();
-    }
-    setPercentiles(state, std::move(samples));
-}
-BENCHMARK(BM_RemoveAndUpdateOneShape)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(BM_UpdateOneChangedShape)
+    ->ArgName("move")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2000);
 
 void BM_FullRebuild(benchmark::State& state) {
     auto doc = makeBenchmarkDocument(kShapes);

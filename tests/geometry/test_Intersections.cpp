@@ -170,15 +170,16 @@ TShapeList& threeLayers(TShapeList& doc) {
 
 // --- primitives
 
-struct TLineLineCase {
+// Two segments (or the lines of two LINE shapes) and where they meet.
+struct TTwoSegmentCase {
     const char* what;
-    TPointF p1, p2, p3, p4;
+    TPointF a1, b1, a2, b2;
     bool found;
     TPointF pt;
 };
 
 TEST(LineLineIntersection, Table) {
-    const TLineLineCase cases[] = {
+    const TTwoSegmentCase cases[] = {
         {"X", {0, 0}, {10, 10}, {0, 10}, {10, 0}, true, {5, 5}},
         {"level and upright", {0, 5}, {10, 5}, {3, 0}, {3, 10}, true, {3, 5}},
         {"upright and level", {3, 0}, {3, 10}, {0, 5}, {10, 5}, true, {3, 5}},
@@ -192,7 +193,7 @@ TEST(LineLineIntersection, Table) {
     };
     for (const auto& c : cases) {
         TPointF pt{-99, -99};
-        EXPECT_EQ(lineLineIntersection(c.p1, c.p2, c.p3, c.p4, pt), c.found) << c.what;
+        EXPECT_EQ(lineLineIntersection(c.a1, c.b1, c.a2, c.b2, pt), c.found) << c.what;
         if (c.found) {
             EXPECT_NEAR(pt.x, c.pt.x, 1e-4) << c.what;
             EXPECT_NEAR(pt.y, c.pt.y, 1e-4) << c.what;
@@ -247,15 +248,8 @@ TEST(SegmentCircleIntersection, Table) {
     }
 }
 
-struct TCrossCase {
-    const char* what;
-    TPointF a1, b1, a2, b2;
-    bool found;
-    TPointF pt;
-};
-
 TEST(CalcCrossPointWith, Table) {
-    const TCrossCase cases[] = {
+    const TTwoSegmentCase cases[] = {
         {"X", {0, 0}, {10, 10}, {0, 10}, {10, 0}, true, {5, 5}},
         {"slanted and level", {0, 0}, {10, 10}, {0, 3}, {10, 3}, true, {3, 3}},
         {"slanted and upright", {0, 0}, {10, 20}, {4, 0}, {4, 1}, true, {4, 8}},
@@ -341,13 +335,7 @@ TEST(CalcIntersections, TwoLinesTable) {
 }
 
 TEST(CalcIntersections, ForceTreatsLinesAsInfinite) {
-    struct TCase {
-        const char* what;
-        TPointF a1, b1, a2, b2;
-        bool found;
-        TPointF pt;
-    };
-    const TCase cases[] = {
+    const TTwoSegmentCase cases[] = {
         {"crossing beyond both ends", {0, 0}, {1, 1}, {10, 0}, {9, 1}, true, {5, 5}},
         {"level and upright apart", {0, 0}, {4, 0}, {10, 3}, {10, 8}, true, {10, 0}},
         {"slanted parallel", {0, 0}, {10, 5}, {0, 3}, {10, 8}, false, {}},
@@ -440,7 +428,7 @@ TEST(CalcIntersections, IndependentLayers) {
     EXPECT_EQ(calcIntersections(*a, *b, nullptr, false).size(), 1u); // no list, no layer rule
 }
 
-TEST(CalcIntersections, DegenerateShapesGiveNothingUnsound) {
+TEST(CalcIntersections, DegenerateShapesGiveOnlyFinitePoints) {
     std::vector<TPM_PathPtr> odd;
     odd.push_back(line({5, 5}, {5, 5}));
     odd.push_back(circle({5, 5}, 0));
