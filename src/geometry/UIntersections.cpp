@@ -312,11 +312,10 @@ std::vector<TIntersection> calcIntersections(TPM_Path& path1, TPM_Path& path2,
 
     // Around an ellipse only the other shape's pieces near its centre are
     // tested (lines are exempt: theirs is one long piece).
-    float r1 = 0.0f, r2 = 0.0f;
-    if (path1.isEllipse() && !path2.isLine())
-        r1 = std::max(path1.FWidth, path1.FHeight) / 1.5f;
-    if (path2.isEllipse() && !path1.isLine())
-        r2 = std::max(path2.FWidth, path2.FHeight) / 1.5f;
+    const bool useR1 = path1.isEllipse() && !path2.isLine();
+    const bool useR2 = path2.isEllipse() && !path1.isLine();
+    const float r1 = useR1 ? std::max(path1.FWidth, path1.FHeight) / 1.5f : 0.0f;
+    const float r2 = useR2 ? std::max(path2.FWidth, path2.FHeight) / 1.5f : 0.0f;
 
     const TRectF box1 = path1.getBoundary(false);
     const TRectF box2 = path2.getBoundary(false);
@@ -327,7 +326,7 @@ std::vector<TIntersection> calcIntersections(TPM_Path& path1, TPM_Path& path2,
         const auto& pts = path1.FData.points;
         for (size_t k = 1; k < pts.size(); ++k) {
             const TPointF pRaw = pts[k - 1].pt, qRaw = pts[k].pt;
-            if (r2 > 0.0f && !(within(pRaw, path2.FCenter, r2) && within(qRaw, path2.FCenter, r2)))
+            if (useR2 && !(within(pRaw, path2.FCenter, r2) && within(qRaw, path2.FCenter, r2)))
                 continue;
             if (pts[k].kind != TPathKind::LineTo)
                 continue;
@@ -346,7 +345,7 @@ std::vector<TIntersection> calcIntersections(TPM_Path& path1, TPM_Path& path2,
         const auto& pts = path2.FData.points;
         for (size_t k = 1; k < pts.size(); ++k) {
             const TPointF p = pts[k - 1].pt, q = pts[k].pt;
-            if (r1 > 0.0f && !(within(p, path1.FCenter, r1) && within(q, path1.FCenter, r1)))
+            if (useR1 && !(within(p, path1.FCenter, r1) && within(q, path1.FCenter, r1)))
                 continue;
             if (p == q || pts[k].kind != TPathKind::LineTo)
                 continue;
