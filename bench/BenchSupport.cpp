@@ -1,89 +1,227 @@
 #include "BenchSupport.h"
 
-#include <QRandomGenerator>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
-std::unique_ptr<TShapeList> makeBenchmarkDocument(int shapes, const TPrickingIronPtr& iron) {
-    auto doc = std::make_unique<TShapeList>();
-    doc->clearAll();
-    doc->addLayer(1, QStringLiteral("Holes"), true);
-    doc->reserve(shapes);
-    QRandomGenerator rng(20261213);
-    auto coord = [&](double span) { return float(rng.bounded(span)); };
-    const int holes = shapes / 2;
-    int id = 0;
-    for (int i = 0; i < shapes - holes; ++i) {
-        const TPointF o{coord(1000), coord(1000)};
-        auto p = std::make_unique<TPM_Path>(i % 10, 0xFF00FFFFu, 1.5f, TStrokeDash::Solid, ++id);
-        switch (i % 5) {
-        case 0:
-            p->drawLinePath(roundPoint4(o), roundPoint4({o.x + coord(80) - 40, o.y + coord(80) - 40}));
-            break;
-        case 1:
-            p->drawBezierPath(o, {o.x + 20, o.y - coord(30)}, {o.x + 40, o.y + coord(30)}, {o.x + 60, o.y});
-            break;
-        case 2: {
-            const float r = 5 + coord(30);
-            const float sweep = 30 + coord(240);
-            const TPointF end = rotatePointAround({o.x + r, o.y}, o, sweep);
-            p->drawArcPath(o, {r, r}, {o.x + r, o.y}, end, sweep);
-            break;
-        }
-        case 3:
-            p->drawEllipsePath(o, 10 + coord(40), 0);
-            p->drawEllipsePath(o, p->FWidth, p->FWidth);
-            break;
-        default: {
-            const float w = 20 + coord(100), h = 20 + coord(60);
-            p->FData.moveTo(o);
-            p->FData.lineTo({o.x + w, o.y});
-            p->FData.lineTo({o.x + w, o.y + h});
-            p->FData.lineTo({o.x, o.y + h});
-            p->FData.closePath();
-            p->GetCenter();
-            break;
-        }
-        }
-        doc->add(std::move(p), 0);
+namespace {
+
+// splitmix64: the same document on every platform and compiler.
+class TRandom {
+public:
+    explicit TRandom(std::uint64_t seed) : m_state(seed) {}
+    std::uint64_t next() {
+        std::uint64_t z = (m_state += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
     }
-    // Holes in rows, as a pricking iron leaves them along straight seams.
-    const float pitch = iron ? iron->FPitch : 4.0f;
-    for (int i = 0; i < holes; ++i) {
-        const int row = i / 200;
-        const TPointF c{10 + (i % 200) * pitch, 10 + row * 40.0f};
-        auto h = std::make_unique<TPM_Path>(36, 0xFFFFFFFFu, 1.0f, TStrokeDash::Dot, ++id);
-        h->FShapeType = ShapeType::Hole;
-        h->FCenter = h->FStartPt = c;
-        h->FStitchType = QStringLiteral("D");
-        h->FWidth = 0.8f;
-        h->FHeight = 2.2f;
-        h->FRotation = 45;
-        h->FThickness = 1;
-        h->FPrickingIron = iron;
-        h->FPrevStitchID = i > 0 ? id - 1 : -1;
-        h->FNextStitchID = i + 1 < holes ? id + 1 : -1;
-        // A slanted diamond of the iron's size.
-        const TPointF tip = rotatePointAround({c.x, c.y - 1.1f}, c, 45);
-        const TPointF side = rotatePointAround({c.x + 0.4f, c.y}, c, 45);
-        h->FData.moveTo(tip);
-        h->FData.lineTo(side);
-        h->FData.lineTo(c * 2.0f - tip);
-        h->FData.lineTo(c * 2.0f - side);
-        h->FData.closePath();
-        h->FStitchIn = side;
-        h->FStitchOut = c * 2.0f - side;
-        doc->add(std::move(h), 1);
+    double uniform(double lo, double hi) {
+        return lo + (hi - lo) * double(next() >> 11) * 0x1.0p-53;
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+constexpr std::uint64_t kSeed = 20240611;
+constexpr float kSheet = 1000.0f; // mm: the pieces cover a square metre
+constexpr float kStitchInset = 4.0f;
+constexpr float kPitch = 3.85f;
+
+TPM_PathPtr newShape(int id) {
+    return std::make_unique<TPM_Path>(0, 0xFF000000, 0.3f, TStrokeDash::Solid, id);
+}
+
+// One pattern piece with its top-left corner at (x, y): the shapes in the
+// order a person would draw them, and the stitching rectangle for its holes.
+struct TPiece {
+    std::vector<TPM_PathPtr> shapes;
+    TPointF stitchTopLeft;
+    float stitchW = 0, stitchH = 0;
+};
+
+TPiece makePiece(TRandom& rnd, float x, float y, float w, float h) {
+    TPiece p;
+    auto add = [&](TPM_PathPtr s) { p.shapes.push_back(std::move(s)); };
+    const float r = float(rnd.uniform(3, 8)); // corner radius
+
+    // The leather blank the piece is cut from.
+    {
+        auto s = newShape(0);
+        const float m = 3.0f;
+        s->FData.moveTo({x - m, y - m});
+        s->FData.lineTo({x + w + m, y - m});
+        s->FData.lineTo({x + w + m, y + h + m});
+        s->FData.lineTo({x - m, y + h + m});
+        s->FData.closePath();
+        s->GetCenter();
+        add(std::move(s));
+    }
+    // Cut outline: four edges and four corner arcs meeting end to end.
+    const TPointF c[4] = {
+        {x + r, y + r}, {x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}};
+    const float startAngle[4] = {180, 270, 0, 90};
+    for (int k = 0; k < 4; ++k) {
+        const TPointF& m = c[k];
+        const double a0 = degToRad(startAngle[k]);
+        const double a1 = degToRad(startAngle[k] + 90.0);
+        const TPointF st{float(m.x + r * std::cos(a0)), float(m.y + r * std::sin(a0))};
+        const TPointF ep{float(m.x + r * std::cos(a1)), float(m.y + r * std::sin(a1))};
+        auto corner = newShape(0);
+        corner->drawArcPath(m, {r, r}, st, ep, 90.0f);
+        const TPointF& n = c[(k + 1) % 4];
+        const TPointF edgeEnd{float(n.x + r * std::cos(a1)), float(n.y + r * std::sin(a1))};
+        auto edge = newShape(0);
+        edge->drawLinePath(ep, edgeEnd);
+        add(std::move(corner));
+        add(std::move(edge));
+    }
+    // Stitching line inside the cut outline.
+    const TPointF s0{x + kStitchInset, y + kStitchInset};
+    const TPointF s2{x + w - kStitchInset, y + h - kStitchInset};
+    const TPointF sc[4] = {s0, {s2.x, s0.y}, s2, {s0.x, s2.y}};
+    for (int k = 0; k < 4; ++k) {
+        auto l = newShape(0);
+        l->drawLinePath(sc[k], sc[(k + 1) % 4]);
+        add(std::move(l));
+    }
+    p.stitchTopLeft = s0;
+    p.stitchW = s2.x - s0.x;
+    p.stitchH = s2.y - s0.y;
+    // A curved flap line across the piece, beyond both sides.
+    {
+        const float fy = y + float(rnd.uniform(0.3, 0.6)) * h;
+        auto b = newShape(0);
+        b->drawBezierPath({x - 2, fy}, {x + w * 0.3f, fy + float(rnd.uniform(-0.3, 0.3)) * h},
+                          {x + w * 0.7f, fy + float(rnd.uniform(-0.3, 0.3)) * h}, {x + w + 2, fy});
+        add(std::move(b));
+    }
+    // A snap: two concentric circles, and a decorative curve through it.
+    const TPointF snap{x + w * float(rnd.uniform(0.3, 0.7)), y + h * float(rnd.uniform(0.6, 0.8))};
+    {
+        const float d = float(rnd.uniform(8, 12));
+        auto outer = newShape(0);
+        outer->drawEllipsePath(snap, d, d);
+        add(std::move(outer));
+        auto inner = newShape(0);
+        inner->drawEllipsePath(snap, d / 2, d / 2);
+        add(std::move(inner));
+        auto deco = newShape(0);
+        deco->drawBezierPath({snap.x - 12, snap.y + 6}, {snap.x - 4, snap.y - 10},
+                             {snap.x + 4, snap.y + 10}, {snap.x + 12, snap.y - 6});
+        add(std::move(deco));
+    }
+    // A guide line down the middle, through everything.
+    {
+        auto g = newShape(0);
+        g->drawLinePath({x + w / 2, y - 5}, {x + w / 2, y + h + 5});
+        add(std::move(g));
+    }
+    return p;
+}
+
+// Holes walking round the stitching rectangle clockwise from its top-left
+// corner, one pitch apart, each turned along its edge and linked to the
+// previous one. Ids follow the list order.
+void addHoles(TShapeList& doc, const TPiece& p, int count, const TPrickingIronPtr& iron) {
+    const float perimeter = 2 * (p.stitchW + p.stitchH);
+    const TPointF o = p.stitchTopLeft;
+    int prevId = -1;
+    TPM_Path* prev = nullptr;
+    for (int k = 0; k < count; ++k) {
+        float s = std::fmod(k * kPitch, perimeter);
+        TPointF at;
+        float angle;
+        if (s < p.stitchW) {
+            at = {o.x + s, o.y};
+            angle = 0;
+        } else if ((s -= p.stitchW) < p.stitchH) {
+            at = {o.x + p.stitchW, o.y + s};
+            angle = 90;
+        } else if ((s -= p.stitchH) < p.stitchW) {
+            at = {o.x + p.stitchW - s, o.y + p.stitchH};
+            angle = 180;
+        } else {
+            s -= p.stitchW;
+            at = {o.x, o.y + p.stitchH - s};
+            angle = 270;
+        }
+        auto hole = newShape(doc.count() + 1);
+        hole->FShapeType = ShapeType::Hole;
+        hole->FCenter = hole->FStartPt = at;
+        hole->FStitchType = QStringLiteral("D");
+        hole->FPrickingIron = iron;
+        hole->FRotation = angle;
+        hole->FWidth = 1.0f;
+        hole->FHeight = 2.0f;
+        hole->FThickness = 1.0f;
+        hole->FPalletIndex = 36;
+        // A diamond of 1 by 2 mm slanted by 45 degrees against the edge.
+        const TPointF tip = rotatePointAround({at.x + 1.0f, at.y}, at, angle + 45);
+        const TPointF side = rotatePointAround({at.x + 0.5f, at.y}, at, angle + 135);
+        hole->FData.moveTo(tip);
+        hole->FData.lineTo(side);
+        hole->FData.lineTo(at - (tip - at));
+        hole->FData.lineTo(at - (side - at));
+        hole->FData.closePath();
+        hole->FStitchIn = tip;
+        hole->FStitchOut = at - (tip - at);
+        hole->FPrevStitchID = prevId;
+        if (prev)
+            prev->FNextStitchID = hole->FID;
+        prevId = hole->FID;
+        prev = hole.get();
+        doc.add(std::move(hole), 0);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TShapeList> makeBenchmarkDocument(int shapes) {
+    auto doc = std::make_unique<TShapeList>();
+    shapes = std::max(shapes, 0);
+    doc->reserve(shapes);
+    TRandom rnd(kSeed);
+    const int holes = shapes / 2;
+    const int others = shapes - holes;
+    // 17 shapes make a piece; lay the pieces out on a square grid.
+    const int pieces = std::max(1, (others + 16) / 17);
+    const int side = int(std::ceil(std::sqrt(double(pieces))));
+    const float cell = kSheet / float(side);
+    auto iron = std::make_shared<TPrickingIron>();
+    iron->FBladeType = QStringLiteral("D");
+    iron->FPitch = kPitch;
+
+    int placedOthers = 0;
+    int placedHoles = 0;
+    for (int i = 0; i < pieces; ++i) {
+        const float x = float(i % side) * cell + float(rnd.uniform(2, 6));
+        const float y = float(i / side) * cell + float(rnd.uniform(2, 6));
+        const float w = std::max(20.0f, cell - 8 - float(rnd.uniform(0, 10)));
+        const float h = std::max(20.0f, cell - 8 - float(rnd.uniform(0, 10)));
+        TPiece p = makePiece(rnd, x, y, w, h);
+        for (TPM_PathPtr& s : p.shapes) {
+            if (placedOthers == others)
+                break;
+            s->updateId(doc->count() + 1);
+            doc->add(std::move(s), 0);
+            ++placedOthers;
+        }
+        // This piece's share of the holes, the rest going to later pieces.
+        const int share = (holes - placedHoles) / (pieces - i);
+        addHoles(*doc, p, share, iron);
+        placedHoles += share;
     }
     return doc;
 }
-
 namespace {
 
 // A "kB" line of /proc/self/status.

@@ -15,7 +15,7 @@ struct Fixture {
     Fixture() {
         addBuiltInIrons(irons, false, QStringLiteral("en"));
         ctx.irons = &irons;
-        auto doc = makeBenchmarkDocument(10000, irons.front()->FPrickingIron);
+        auto doc = makeBenchmarkDocument(10000);
         bytes = saveProjectToBytes(*doc, {});
     }
 };

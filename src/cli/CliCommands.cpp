@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "geometry/UIntersections.h"
 #include "geometry/UPathMeasure.h"
 #include "model/UError.h"
 #include "model/UJsonWriter.h"
@@ -12,7 +13,7 @@
 namespace {
 
 const char* const kUsage = "Usage:\n"
-                           "  pelmora-cli info FILE.pel\n"
+                           "  pelmora-cli info [--intersections] FILE.pel\n"
                            "  pelmora-cli convert IN OUT.pel\n";
 
 int usage(const char* problem) {
@@ -40,12 +41,17 @@ struct CliContext {
     }
 };
 
-int cmdInfo(const QStringList& args) {
+int cmdInfo(const QStringList& argsIn) {
+    QStringList args = argsIn;
+    const bool listIntersections = args.removeAll(QStringLiteral("--intersections")) > 0;
     if (args.size() != 1)
         return usage("info takes one file");
     CliContext c;
     TLoadedProject p = loadAnyPelmoraFile(args[0], c.load);
     TShapeList& doc = *p.document;
+    // A loaded document gets its intersections as the program keeps them.
+    TIntersections intersections;
+    intersections.recalcAllIntersections(doc);
     TJsonWriter w;
     w.beginObject();
     w.key("layers");
@@ -74,7 +80,21 @@ int cmdInfo(const QStringList& args) {
         w.endObject();
     }
     w.endArray();
-    w.memberRaw("intersections", "0");
+    w.memberRaw("intersections", std::to_string(intersections.count()));
+    if (listIntersections) {
+        w.key("intersectionList");
+        w.beginArray();
+        for (const auto& ict : intersections) {
+            w.beginObject();
+            w.memberRaw("x", num(ict->FPoint.x));
+            w.memberRaw("y", num(ict->FPoint.y));
+            w.memberRaw("ids", "[" + std::to_string(ict->FPathID1) + "," +
+                                   std::to_string(ict->FPathID2) + "]");
+            w.memberRaw("crossing", ict->FIsCrossing ? "true" : "false");
+            w.endObject();
+        }
+        w.endArray();
+    }
     w.memberRaw("printPages", std::to_string(doc.printPageCount()));
     w.member("memo", doc.FMemo);
     w.endObject();
