@@ -16,6 +16,15 @@ const TIniFile::Section* TIniFile::findSection(const QString& name) const {
     return nullptr;
 }
 
+TIniFile::Section& TIniFile::sectionFor(const QString& name) {
+    for (Section& s : m_sections) {
+        if (sameName(s.name, name))
+            return s;
+    }
+    m_sections.push_back({name, {}});
+    return m_sections.back();
+}
+
 void TIniFile::loadFromBytes(const QByteArray& bytes) {
     m_sections.clear();
     QString text = QString::fromUtf8(bytes);
@@ -34,16 +43,7 @@ void TIniFile::loadFromBytes(const QByteArray& bytes) {
                 current = nullptr; // a broken header: its keys belong nowhere
                 continue;
             }
-            const QString name = line.mid(1, close - 1).trimmed();
-            current = nullptr;
-            for (Section& s : m_sections) {
-                if (sameName(s.name, name))
-                    current = &s;
-            }
-            if (!current) {
-                m_sections.push_back({name, {}});
-                current = &m_sections.back();
-            }
+            current = &sectionFor(line.mid(1, close - 1).trimmed());
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -99,22 +99,14 @@ void TIniFile::setValue(const QString& section, const QString& key, const QStrin
     if (v != v.trimmed() ||
         (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"'))))
         v = QLatin1Char('"') + v + QLatin1Char('"');
-    Section* target = nullptr;
-    for (Section& s : m_sections) {
-        if (sameName(s.name, section))
-            target = &s;
-    }
-    if (!target) {
-        m_sections.push_back({section, {}});
-        target = &m_sections.back();
-    }
-    for (Entry& e : target->entries) {
+    Section& target = sectionFor(section);
+    for (Entry& e : target.entries) {
         if (sameName(e.key, key)) {
             e.value = v;
             return;
         }
     }
-    target->entries.push_back({key, v});
+    target.entries.push_back({key, v});
 }
 
 QStringList TIniFile::sections() const {

@@ -48,5 +48,7 @@ private:
         std::vector<Entry> entries;
     };
     const Section* findSection(const QString& name) const;
+    // The section of that name, added at the end when missing.
+    Section& sectionFor(const QString& name);
     std::vector<Section> m_sections;
 };

@@ -18,7 +18,15 @@ class OptionsFile : public ::testing::Test {
 protected:
     QString path() const { return m_dir.filePath(QStringLiteral("pm_options.ini")); }
     void writeText(const char* text) { ASSERT_TRUE(writeFile(path(), QByteArray(text))); }
+    // Loads the file into fresh defaults.
+    TOptionsLoadResult load() {
+        options = TPM_Options();
+        window = TMainWindowIniSettings();
+        return loadOptionsFile(path(), options, window);
+    }
     QTemporaryDir m_dir;
+    TPM_Options options;
+    TMainWindowIniSettings window;
 };
 
 // Every saved field of the record, set away from its default.
@@ -156,13 +164,10 @@ TEST(Options, IniFloatsAreShortWithAPointAndReadCommas) {
 }
 
 TEST_F(OptionsFile, NoFileKeepsTheDefaultsAndWritesNothing) {
-    TPM_Options o;
-    TMainWindowIniSettings w;
-    const TOptionsLoadResult r = loadOptionsFile(path(), o, w);
-    EXPECT_FALSE(r.fileFound);
+    EXPECT_FALSE(load().fileFound);
     EXPECT_FALSE(QFileInfo::exists(path()));
-    expectSameSavedFields(o, TPM_Options());
-    EXPECT_TRUE(w.FRebuildFontList);
+    expectSameSavedFields(options, TPM_Options());
+    EXPECT_TRUE(window.FRebuildFontList);
 }
 
 TEST_F(OptionsFile, RoundTripKeepsEverySavedValue) {
@@ -267,30 +272,23 @@ TEST_F(OptionsFile, NoSelectedFontWritesTheDefaultFontOrArial) {
 
 TEST_F(OptionsFile, CommaDecimalIsRead) {
     writeText("[Print]\nCalibrationX=100,5\n");
-    TPM_Options o;
-    TMainWindowIniSettings w;
-    const TOptionsLoadResult r = loadOptionsFile(path(), o, w);
-    EXPECT_TRUE(r.problems.isEmpty());
-    EXPECT_EQ(o.FPrintCalibration.x, 100.5f);
-    EXPECT_EQ(o.FPrintCalibration.y, 100.0f);
+    EXPECT_TRUE(load().problems.isEmpty());
+    EXPECT_EQ(options.FPrintCalibration.x, 100.5f);
+    EXPECT_EQ(options.FPrintCalibration.y, 100.0f);
 }
 
 TEST_F(OptionsFile, SavedInchUnitIsAppliedOnLoad) {
     writeText("[General]\nUnit=1\n");
-    TPM_Options o;
-    TMainWindowIniSettings w;
-    loadOptionsFile(path(), o, w);
-    EXPECT_EQ(o.FUnitMode, umIN);
-    EXPECT_EQ(o.FLengthFormatSettings.LargeTickInterval, 8);
+    load();
+    EXPECT_EQ(options.FUnitMode, umIN);
+    EXPECT_EQ(options.FLengthFormatSettings.LargeTickInterval, 8);
 }
 
 TEST_F(OptionsFile, KeysAndSectionsAreMatchedWithoutRegardToCase) {
     writeText("; a comment\n[autopitch]\nautopitchsteps2 = 12\n[GENERAL]\nLANGID=ja\n");
-    TPM_Options o;
-    TMainWindowIniSettings w;
-    loadOptionsFile(path(), o, w);
-    EXPECT_EQ(o.FAutoPitchSteps, 12);
-    EXPECT_EQ(o.FLangID, QStringLiteral("ja"));
+    load();
+    EXPECT_EQ(options.FAutoPitchSteps, 12);
+    EXPECT_EQ(options.FLangID, QStringLiteral("ja"));
 }
 
 struct BadEntry {
@@ -306,17 +304,14 @@ TEST_P(BadOptionsEntry, KeepsTheDefaultAndLeavesTheFileAlone) {
     const QByteArray text = QByteArray("[") + e.section + "]\n" + e.key + "=" + e.value +
                             "\n[AutoPitch]\nAutoPitchSteps2=12\n";
     ASSERT_TRUE(writeFile(path(), text));
-    TPM_Options o;
-    TMainWindowIniSettings w;
-    const TOptionsLoadResult r = loadOptionsFile(path(), o, w);
-    EXPECT_EQ(r.problems.size(), 1) << e.section << "/" << e.key;
+    EXPECT_EQ(load().problems.size(), 1) << e.section << "/" << e.key;
     // The bad value changed nothing; the good value after it was still read.
     TPM_Options expected;
     expected.FAutoPitchSteps = 12;
-    expectSameSavedFields(o, expected);
-    expectSamePallets(w.FPallets, createDefaultPallets());
-    EXPECT_EQ(w.FDimLineType, TMainWindowIniSettings().FDimLineType);
-    EXPECT_EQ(w.FDimPrecision, TMainWindowIniSettings().FDimPrecision);
+    expectSameSavedFields(options, expected);
+    expectSamePallets(window.FPallets, createDefaultPallets());
+    EXPECT_EQ(window.FDimLineType, TMainWindowIniSettings().FDimLineType);
+    EXPECT_EQ(window.FDimPrecision, TMainWindowIniSettings().FDimPrecision);
     EXPECT_EQ(readFile(path()), text);
 }
 
@@ -338,24 +333,19 @@ TEST_F(OptionsFile, GarbageFileNeverStopsTheStartUp) {
         junk.append(char((i * 131 + 7) % 256));
     junk.append("\n[General\nUnit=1\n=\n[]\nx\n");
     ASSERT_TRUE(writeFile(path(), junk));
-    TPM_Options o;
-    TMainWindowIniSettings w;
-    EXPECT_NO_THROW(loadOptionsFile(path(), o, w));
-    EXPECT_EQ(o.FUnitMode, umMM); // "Unit" stood under a broken section header
+    EXPECT_NO_THROW(load());
+    EXPECT_EQ(options.FUnitMode, umMM); // "Unit" stood under a broken section header
     EXPECT_EQ(readFile(path()), junk);
 }
 
 TEST_F(OptionsFile, FontListIsRebuiltUnlessTheFileHasOne) {
     writeText("[Font]\ncount=2\nfamily0=A\nfamily1=B\n");
-    TPM_Options o;
-    TMainWindowIniSettings w;
-    loadOptionsFile(path(), o, w);
-    EXPECT_TRUE(w.FRebuildFontList); // RequireReset missing counts as true
+    load();
+    EXPECT_TRUE(window.FRebuildFontList); // RequireReset missing counts as true
     writeText("[Font]\nRequireReset=0\ncount=3\nfamily0=A\nfamily2=C\n");
-    TMainWindowIniSettings w2;
-    loadOptionsFile(path(), o, w2);
-    EXPECT_FALSE(w2.FRebuildFontList);
-    EXPECT_EQ(w2.FFontList, QStringList({QStringLiteral("A"), QStringLiteral("C")}));
+    load();
+    EXPECT_FALSE(window.FRebuildFontList);
+    EXPECT_EQ(window.FFontList, QStringList({QStringLiteral("A"), QStringLiteral("C")}));
 }
 
 TEST_F(OptionsFile, SavingKeepsUnknownEntries) {
