@@ -216,12 +216,13 @@ void TPlainNumberBox::setRange(double minimum, double maximum) {
 double numberBoxValueMm(const TAbstractNumberBox& box, TUnitMode unitMode) {
     double v = box.value();
     if (box.isEditing()) {
+        // Number boxes show a point; a box in the user's locale is read too.
         bool ok = false;
-        const double typed = QLocale().toDouble(box.editText().trimmed(), &ok);
-        if (ok && std::isfinite(typed))
-            v = typed;
-        else if (const auto p = parseDecimal(box.editText()))
+        if (const auto p = parseDecimal(box.editText()))
             v = *p;
+        else if (const double typed = QLocale().toDouble(box.editText().trimmed(), &ok);
+                 ok && std::isfinite(typed))
+            v = typed;
     }
     return unitMode == umIN ? v * kMmPerInch : v;
 }

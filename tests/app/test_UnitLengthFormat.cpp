@@ -208,6 +208,14 @@ TEST(NumberBoxes, ValueInMillimetres) {
     EXPECT_DOUBLE_EQ(numberBoxValueMm(box, umIN), 3.0 * 25.4);
     box.setEditing(true, QStringLiteral("3+"));
     EXPECT_DOUBLE_EQ(numberBoxValueMm(box, umMM), 2.0);
+    // A point is a decimal point even where the locale groups digits with it.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German));
+    box.setEditing(true, QStringLiteral("1.250"));
+    EXPECT_DOUBLE_EQ(numberBoxValueMm(box, umMM), 1.25);
+    box.setEditing(true, QStringLiteral("1,5"));
+    EXPECT_DOUBLE_EQ(numberBoxValueMm(box, umMM), 1.5);
+    QLocale::setDefault(saved);
 }
 
 TEST(NumberBoxes, SetFromMillimetresUsesTheUnitAndItsDecimals) {
