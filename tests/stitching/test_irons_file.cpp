@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -286,4 +287,45 @@ TEST(IronsFile, FailedSaveIsReported) {
 
     TPrickingIronCatalogue neverLoaded;
     EXPECT_FALSE(neverLoaded.save().isEmpty());
+}
+
+// Damaged files of every kind either read as a catalogue or give a reason;
+// reading never fails silently and never crashes.
+TEST(IronsFile, MutatedFilesReadOrGiveAReason) {
+    TPrickingIronCatalogue full;
+    addBuiltInIrons(full.FPrickingIronGroups, false, QStringLiteral("en"));
+    const QByteArray good = full.toFileBytes();
+    std::mt19937 rng(20240611);
+    int refused = 0;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = good;
+        const int edits = 1 + int(rng() % 4);
+        for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
+            const int at = int(rng() % uint32_t(bytes.size()));
+            switch (rng() % 3) {
+            case 0:
+                bytes[at] = char(rng() % 256);
+                break;
+            case 1:
+                bytes.remove(at, 1 + int(rng() % 16));
+                break;
+            default:
+                bytes.truncate(at);
+                break;
+            }
+        }
+        QString why;
+        const auto groups = TPrickingIronCatalogue::parseFileBytes(bytes, &why);
+        if (!groups) {
+            ++refused;
+            EXPECT_FALSE(why.isEmpty());
+            continue;
+        }
+        for (const auto& g : *groups) {
+            ASSERT_NE(g->FPrickingIron, nullptr);
+            for (int n : g->FAvailableBlades)
+                EXPECT_GT(n, 0);
+        }
+    }
+    EXPECT_GT(refused, 0);
 }
