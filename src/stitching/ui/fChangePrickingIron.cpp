@@ -318,12 +318,12 @@ void TfrmChangeStitchingHoleType::setLengthUnitInches(bool inches) {
     m_unitMm = inches ? 25.4 : 1.0;
     const QString suffix = inches ? QStringLiteral(" in") : QStringLiteral(" mm");
     // Ranges and steps in millimetres, shown in the unit.
-    struct Spec {
+    struct BoxRange {
         TIronNumberBox* box;
         double min, max, step;
-    } specs[] = {
+    } ranges[] = {
         {nbWidth1, 0.0, 10.0, 0.1}, {nbHeight1, 0.1, 10.0, 0.1}, {nbPitch1, 0.1, 100.0, 0.05}};
-    for (const Spec& s : specs) {
+    for (const BoxRange& s : ranges) {
         s.box->setDecimals(inches ? 6 : 5);
         s.box->setRange(s.min / m_unitMm, s.max / m_unitMm);
         s.box->setSingleStep(s.step / m_unitMm);
