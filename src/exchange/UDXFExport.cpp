@@ -24,9 +24,9 @@ void addToDXF(const TPM_Path& shape, TDXFR12Writer* dxfR12, TDXFR14Writer* dxfR1
                 dxfR14->AddEllipse(shape.FCenter, shape.FRotation, shape.FWidth / 2.0,
                                    shape.FHeight / 2.0, lt, aci, layer);
         } else if (shape.isArc()) {
-            dxfR14->AddArcCenterTwoPointsAbsSweep(shape.FCenter, shape.FStartPt, shape.FEndPt,
-                                                  std::fabs(double(shape.FSweepAngle)), 0.0001,
-                                                  0.00001, lt, aci, layer);
+            dxfR14->AddArcCenterTwoPointsAbsSweep(
+                shape.FCenter, shape.FStartPt, shape.FEndPt, std::fabs(double(shape.FSweepAngle)),
+                0.0001, 0.00001, lt, aci, layer, shape.FSweepAngle > 0.0f);
         } else if (asDot) {
             dxfR14->AddCircle(shape.FCenter, dotRadius, lt, aci, layer);
         } else {

@@ -250,7 +250,8 @@ void TDXFR14Writer::AddBezierSpline(TPointF p0, TPointF p1, TPointF p2, TPointF 
 void TDXFR14Writer::AddArcCenterTwoPointsAbsSweep(TPointF center, TPointF ptA, TPointF ptB,
                                                   double absSweepDeg, double radiusTol,
                                                   double angleTolDeg, const TDxfLineType& lineType,
-                                                  int colorACI, const QString& layer) {
+                                                  int colorACI, const QString& layer,
+                                                  std::optional<bool> clockwiseOnScreen) {
     (void)radiusTol; // kept for callers; the result does not depend on it
     // Work with y up.
     const double cx = center.x, cy = -double(center.y);
@@ -275,7 +276,13 @@ void TDXFR14Writer::AddArcCenterTwoPointsAbsSweep(TPointF center, TPointF ptA, T
     const double dB = angularDistance(s, ccwBA);
     const double radius = (rA + rB) / 2;
     double startAngle = alphaB, endAngle = alphaA;
-    if (dB > dA || std::fabs(dA - dB) <= angleTolDeg) {
+    bool fromA = dB > dA;
+    if (std::fabs(dA - dB) <= angleTolDeg) {
+        // Both ways round span the sweep. Clockwise on the screen is
+        // clockwise with y up as well, so such an arc runs from B to A.
+        fromA = !clockwiseOnScreen.value_or(false);
+    }
+    if (fromA) {
         startAngle = alphaA;
         endAngle = alphaB;
     }

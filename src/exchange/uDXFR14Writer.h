@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,12 +68,15 @@ public:
     // The arc about center from ptA to ptB that spans absSweepDeg; written
     // counter-clockwise (y up) from its start to its end angle. Nothing is
     // written when both points lie on the centre or the sweep is a whole
-    // number of turns.
+    // number of turns. The two end points and the sweep leave a half circle
+    // undecided (either side spans 180 degrees): clockwiseOnScreen, when
+    // given, decides it; without it the arc runs counter-clockwise from ptA.
     void AddArcCenterTwoPointsAbsSweep(TPointF center, TPointF ptA, TPointF ptB, double absSweepDeg,
                                        double radiusTol = 0.0001, double angleTolDeg = 0.00001,
                                        const TDxfLineType& lineType = {},
                                        int colorACI = kDxfColorByLayer,
-                                       const QString& layer = QString());
+                                       const QString& layer = QString(),
+                                       std::optional<bool> clockwiseOnScreen = std::nullopt);
     // Every segment of the path data: lines as LINE, curves as SPLINE, a
     // close as a LINE back to the start of the sub-path when it is not there.
     void AddPathData(const class TPathData& path, const TDxfLineType& lineType = {},
