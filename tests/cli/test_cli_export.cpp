@@ -170,6 +170,11 @@ TEST(CliExport, FailuresLeaveFilesAlone) {
     EXPECT_FALSE(r.err.isEmpty());
     EXPECT_EQ(testsupport::readFile(out), "previous");
 
+    // An output that cannot be written: status 1 and the reason.
+    r = cli({"export", in, dir.filePath(QStringLiteral("no/such/folder/out.svg"))});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith("The file cannot be written:")) << r.err.toStdString();
+
     // Usage errors.
     const QString png = dir.filePath(QStringLiteral("out.png"));
     const QList<QStringList> usage = {
