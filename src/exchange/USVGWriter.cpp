@@ -22,16 +22,29 @@ void appendPoint(std::string& s, TPointF p, int decimals) {
     appendFixed(s, p.y, decimals);
 }
 
-// "M" x0 "," y0 " C" x1 "," y1 " " x2 "," y2 " " x3 "," y3, three decimals.
+// The letter, x "," y and a blank.
+void appendCommand(std::string& s, char letter, TPointF p, int decimals) {
+    s += letter;
+    appendPoint(s, p, decimals);
+    s += ' ';
+}
+
+// "C" and the three points of a cubic, each followed by a blank.
+void appendCurve(std::string& s, TPointF c1, TPointF c2, TPointF end, int decimals) {
+    appendCommand(s, 'C', c1, decimals);
+    appendPoint(s, c2, decimals);
+    s += ' ';
+    appendPoint(s, end, decimals);
+    s += ' ';
+}
+
+// "M" x0 "," y0 " C" x1 "," y1 " " x2 "," y2 " " x3 "," y3: three decimals,
+// no blank at the end.
 std::string bezierElementPath(const TCubicPiece& c) {
-    std::string d = "M";
-    appendPoint(d, c.p0, 3);
-    d += " C";
-    appendPoint(d, c.p1, 3);
-    d += ' ';
-    appendPoint(d, c.p2, 3);
-    d += ' ';
-    appendPoint(d, c.p3, 3);
+    std::string d;
+    appendCommand(d, 'M', c.p0, 3);
+    appendCurve(d, c.p1, c.p2, c.p3, 3);
+    d.pop_back();
     return d;
 }
 
@@ -59,43 +72,20 @@ void writePathElement(QXmlStreamWriter& w, const std::string& d) {
 std::string ToSVG_path(const TPM_Path& shape, bool skipM) {
     std::string s;
     if (shape.isArc()) {
-        const std::vector<TCubicPiece> pieces = arcAsCubicPieces(shape);
-        if (!skipM) {
-            s += 'M';
-            appendPoint(s, shape.FStartPt, 4);
-            s += ' ';
-        }
-        for (const TCubicPiece& c : pieces) {
-            s += 'C';
-            appendPoint(s, c.p1, 4);
-            s += ' ';
-            appendPoint(s, c.p2, 4);
-            s += ' ';
-            appendPoint(s, c.p3, 4);
-            s += ' ';
-        }
+        if (!skipM)
+            appendCommand(s, 'M', shape.FStartPt, 4);
+        for (const TCubicPiece& c : arcAsCubicPieces(shape))
+            appendCurve(s, c.p1, c.p2, c.p3, 4);
         return s;
     }
     if (!shape.isLine() && !shape.isBezier())
         return s;
-    if (!skipM) {
-        s += 'M';
-        appendPoint(s, shape.FStartPt, 3);
-        s += ' ';
-    }
-    if (shape.isLine()) {
-        s += 'L';
-        appendPoint(s, shape.FEndPt, 3);
-        s += ' ';
-    } else {
-        s += 'C';
-        appendPoint(s, shape.FBezierCp1, 3);
-        s += ' ';
-        appendPoint(s, shape.FBezierCp2, 3);
-        s += ' ';
-        appendPoint(s, shape.FEndPt, 3);
-        s += ' ';
-    }
+    if (!skipM)
+        appendCommand(s, 'M', shape.FStartPt, 3);
+    if (shape.isLine())
+        appendCommand(s, 'L', shape.FEndPt, 3);
+    else
+        appendCurve(s, shape.FBezierCp1, shape.FBezierCp2, shape.FEndPt, 3);
     return s;
 }
 

@@ -1,6 +1,7 @@
 // pelmora-cli export: SVG, DXF R14 and R12 from a project file, the option
 // flags, and the failures that must leave files alone.
 
+#include "CliRun.h"
 #include "TestSupport.h"
 #include "model/UProjectFile.h"
 
@@ -12,19 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(PELMORA_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
 
 TPM_PathPtr styled(int id) {
     return std::make_unique<TPM_Path>(1, 0xFF006400u, 1.5f, TStrokeDash::Solid, id);
