@@ -11,9 +11,9 @@
 using namespace samples;
 
 TEST(ExportGeometry, ArcPieceCounts) {
-    const std::pair<double, int> cases[] = {{0, 1},    {45, 1},    {90, 1},   {90.5, 2},
-                                            {135, 2},  {180, 3},   {200, 3},  {270, 4},
-                                            {-200, 3}, {-90, 1},   {359, 4}};
+    const std::pair<double, int> cases[] = {{0, 1},    {45, 1},  {90, 1},  {90.5, 2},
+                                            {135, 2},  {180, 3}, {200, 3}, {270, 4},
+                                            {-200, 3}, {-90, 1}, {359, 4}};
     for (const auto& [sweep, n] : cases)
         EXPECT_EQ(arcPieceCount(sweep), n) << sweep;
 }
@@ -132,9 +132,10 @@ TEST(ExportGeometry, AreaUsesLineEndsAndOtherOutlines) {
 
 TEST(ExportText, FixedDecimalsWithoutLocale) {
     const std::tuple<double, int, const char*> cases[] = {
-        {12.5, 3, "12.500"},   {-0.0001, 3, "0.000"},  {-0.0006, 3, "-0.001"},
-        {0.6, 2, "0.60"},      {2.0 / 3, 4, "0.6667"}, {1e6, 3, "1000000.000"},
-        {NAN, 3, "0.000"},     {INFINITY, 0, "340282346638528859811704183484516925440"},
+        {12.5, 3, "12.500"},        {-0.0001, 3, "0.000"},
+        {-0.0006, 3, "-0.001"},     {0.6, 2, "0.60"},
+        {2.0 / 3, 4, "0.6667"},     {1e6, 3, "1000000.000"},
+        {NAN, 3, "0.000"},          {INFINITY, 0, "340282346638528859811704183484516925440"},
         {double(0.1f), 3, "0.100"},
     };
     for (const auto& [v, d, text] : cases)
