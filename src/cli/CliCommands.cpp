@@ -1,5 +1,7 @@
 #include "cli/CliCommands.h"
 
+#include "canvas/UPM_Pallet.h"
+#include "exchange/UExportDrawing.h"
 #include "geometry/UIntersections.h"
 #include "geometry/UPathMeasure.h"
 #include "model/UError.h"
@@ -7,14 +9,18 @@
 #include "model/UProjectFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <charconv>
 #include <cstdio>
 
 namespace {
 
-const char* const kUsage = "Usage:\n"
-                           "  pelmora-cli info [--intersections] FILE.pel\n"
-                           "  pelmora-cli convert IN OUT.pel\n";
+const char* const kUsage =
+    "Usage:\n"
+    "  pelmora-cli info [--intersections] FILE.pel\n"
+    "  pelmora-cli convert IN OUT.pel\n"
+    "  pelmora-cli export IN.pel OUT.svg|OUT.dxf [--r12] [--with-templates]\n"
+    "              [--with-text] [--holes-as-dots|--holes-as-outlines]\n";
 
 int usage(const char* problem) {
     if (problem)
@@ -113,6 +119,59 @@ int cmdConvert(const QStringList& args) {
     return 0;
 }
 
+// Export with the settings' defaults, changed by the flags. The palette is the
+// built-in one in its light-background colours, the colours a drawing shows on
+// white paper.
+int cmdExport(const QStringList& args) {
+    QStringList files;
+    TExportOptions opt;
+    bool r12 = false;
+    bool holesChosen = false;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--r12")) {
+            r12 = true;
+        } else if (a == QLatin1String("--with-templates")) {
+            opt.FSVG_with_templates = true;
+        } else if (a == QLatin1String("--with-text")) {
+            opt.FSVG_with_text_shapes = true;
+        } else if (a == QLatin1String("--holes-as-dots") ||
+                   a == QLatin1String("--holes-as-outlines")) {
+            const bool dots = a == QLatin1String("--holes-as-dots");
+            if (holesChosen && opt.FSVG_as_dots != dots)
+                return usage("--holes-as-dots and --holes-as-outlines exclude each other");
+            holesChosen = true;
+            opt.FSVG_as_dots = dots;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usage("unknown export option");
+        } else {
+            files << a;
+        }
+    }
+    if (files.size() != 2)
+        return usage("export takes an input and an output file");
+    const QString suffix = QFileInfo(files[1]).suffix().toLower();
+    TExportFormat format;
+    if (suffix == QLatin1String("svg"))
+        format = TExportFormat::SVG;
+    else if (suffix == QLatin1String("dxf"))
+        format = TExportFormat::DXF;
+    else
+        return usage("the output file must end in .svg or .dxf");
+    if (r12 && format != TExportFormat::DXF)
+        return usage("--r12 applies to DXF output only");
+    opt.FUseDXFR14 = !r12;
+
+    CliContext c;
+    TLoadedProject p = loadAnyPelmoraFile(files[0], c.load);
+    const int written =
+        exportDrawingToFile(files[1], *p.document, createDefaultPallets(false), opt, format);
+    if (written == 0) {
+        std::fprintf(stderr, "%s\n", kNothingToExportText);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int runCli(const QStringList& args) {
@@ -125,6 +184,8 @@ int runCli(const QStringList& args) {
             return cmdInfo(rest);
         if (cmd == QLatin1String("convert"))
             return cmdConvert(rest);
+        if (cmd == QLatin1String("export"))
+            return cmdExport(rest);
         if (cmd == QLatin1String("--help") || cmd == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             return 0;

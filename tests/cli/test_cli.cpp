@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "TestSupport.h"
 #include "model/UProjectFile.h"
 
@@ -10,19 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(PELMORA_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
 
 // A small project: a line on a hidden independent layer, a circle with a
 // Japanese layer name, two print pages and a memo.
@@ -108,7 +96,8 @@ TEST(Cli, ErrorsAndUsage) {
 
     CliRun r = cli({"info", bad});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.startsWith("Not a Pelmora file or the file is corrupted.")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("Not a Pelmora file or the file is corrupted."))
+        << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
 
     r = cli({"convert", bad, out});
