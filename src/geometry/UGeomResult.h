@@ -47,7 +47,9 @@ public:
     T& value() { return *m_value; }
     const T& value() const { return *m_value; }
     T* operator->() { return &*m_value; }
+    const T* operator->() const { return &*m_value; }
     T& operator*() { return *m_value; }
+    const T& operator*() const { return *m_value; }
     // Moves the value out; only when ok().
     T take() { return std::move(*m_value); }
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 using sessiontest::fingerprint;
 using sessiontest::TSessionFixture;
@@ -40,6 +41,11 @@ struct ExtendCase {
     TPointF ns1, ne1; // line 1 afterwards
     TPointF ns2, ne2; // line 2 afterwards
 };
+
+// Names the case in test output.
+void PrintTo(const ExtendCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ExtendOrTrim : public ::testing::TestWithParam<ExtendCase> {};
 
@@ -294,6 +300,11 @@ struct BevelCase {
     bool line1Removed, line2Removed;
     TPointF ns1, ne1, ns2, ne2; // kept lines afterwards
 };
+
+// Names the case in test output.
+void PrintTo(const BevelCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BevelPlan : public ::testing::TestWithParam<BevelCase> {};
 
