@@ -111,16 +111,25 @@ double degOf(double rad) {
 // --- the cut points before and after the click along an outline
 
 struct TCuts {
-    TPointF a, b;
-    double posA = 0.0, posB = 0.0;
+    TPointF a, b;                  // the cut points; the shape's start and end where there is none
+    double posA = 0.0, posB = 0.0; // their lengths along the outline
+    double total = 0.0;            // the outline's length
     bool foundA = false, foundB = false;
 };
 
-TCuts cutsAlong(const TOutline& outline, const std::vector<TPointF>& cuts, TPointF p) {
+// The nearest cut points before and after the click by length along the
+// shape's outline. ZeroLength for an outline without length.
+TGeomResult<TCuts> cutsAroundClick(const TIntersections& ix, const TPM_Path& shape, TPointF p) {
+    const TOutline outline(shape);
+    if (outline.empty() || outline.total() < 0.01)
+        return TGeomError::ZeroLength;
     TCuts c;
+    c.a = shape.FStartPt;
+    c.b = shape.FEndPt;
+    c.total = outline.total();
+    c.posB = c.total;
     const double sp = outline.footOf(p).position;
-    c.posB = outline.total();
-    for (TPointF q : cuts) {
+    for (TPointF q : cutPointsOf(ix, shape, outline)) {
         const double s = outline.footOf(q).position;
         if (s <= sp) {
             if (!c.foundA || s > c.posA) {
@@ -205,36 +214,32 @@ TGeomResult<TTrimPlan> planBezierTrim(const TIntersections& ix, TPM_Path& curve,
     for (TPointF q : {bz.p0, bz.p1, bz.p2, bz.p3})
         if (!isFinitePt(q))
             return TGeomError::NotFinite;
-    const TOutline outline(curve);
-    if (outline.empty() || outline.total() < 0.01)
-        return TGeomError::ZeroLength;
-    const TCuts c = cutsAlong(outline, cutPointsOf(ix, curve, outline), p);
-
+    const TGeomResult<TCuts> c = cutsAroundClick(ix, curve, p);
+    if (!c)
+        return c.error();
     TTrimPlan plan;
     plan.shape = &curve;
-    plan.cutA = c.foundA ? c.a : bz.p0;
-    plan.cutB = c.foundB ? c.b : bz.p3;
+    plan.cutA = c->a;
+    plan.cutB = c->b;
     const bool aAtStart = isSamePoint(plan.cutA, bz.p0, kBezierEndTolerance);
     const bool bAtEnd = isSamePoint(plan.cutB, bz.p3, kBezierEndTolerance);
     if (aAtStart && bAtEnd)
         return plan; // the whole curve goes
-    TPointF actual;
-    if (!aAtStart) {
-        const double tA = findNearestBezierT(curve, plan.cutA, actual);
+    // The curve split at the parameter of a cut point; keepLeft keeps the
+    // part before it, otherwise the part after it.
+    auto keepPart = [&](TPointF cut, bool keepLeft) {
+        TPointF actual;
         TBezier left, right;
-        splitBezier(bz, tA, left, right);
+        splitBezier(bz, findNearestBezierT(curve, cut, actual), left, right);
+        const TBezier& b = keepLeft ? left : right;
         TPM_PathPtr piece = newPiece(curve);
-        piece->drawBezierPath(left.p0, left.p1, left.p2, left.p3);
+        piece->drawBezierPath(b.p0, b.p1, b.p2, b.p3);
         plan.pieces.push_back(std::move(piece));
-    }
-    if (!bAtEnd) {
-        const double tB = findNearestBezierT(curve, plan.cutB, actual);
-        TBezier left, right;
-        splitBezier(bz, tB, left, right);
-        TPM_PathPtr piece = newPiece(curve);
-        piece->drawBezierPath(right.p0, right.p1, right.p2, right.p3);
-        plan.pieces.push_back(std::move(piece));
-    }
+    };
+    if (!aAtStart)
+        keepPart(plan.cutA, true);
+    if (!bAtEnd)
+        keepPart(plan.cutB, false);
     return plan;
 }
 
@@ -275,26 +280,24 @@ TGeomResult<TTrimPlan> planArcTrim(const TIntersections& ix, TPM_Path& arc, TPoi
         return TGeomError::NotFinite;
     if (std::fabs(arc.FSweepAngle) < 1e-6f)
         return TGeomError::ZeroSweep;
-    const TOutline outline(arc);
-    if (outline.empty() || outline.total() < 0.01)
-        return TGeomError::ZeroLength;
-    const TCuts c = cutsAlong(outline, cutPointsOf(ix, arc, outline), p);
-
+    const TGeomResult<TCuts> c = cutsAroundClick(ix, arc, p);
+    if (!c)
+        return c.error();
     TTrimPlan plan;
     plan.shape = &arc;
-    plan.cutA = c.foundA ? c.a : arc.FStartPt;
-    plan.cutB = c.foundB ? c.b : arc.FEndPt;
+    plan.cutA = c->a;
+    plan.cutB = c->b;
     const double sign = arc.FSweepAngle < 0 ? -1.0 : 1.0;
     const double a0 = paramAngleDeg(arc, arc.FStartPt);
     const TPointF radii{arc.FWidth, arc.FHeight};
-    if (c.foundA && round2(c.posA) > kMinArcPiece && !isSamePoint(plan.cutA, arc.FStartPt)) {
+    if (c->foundA && round2(c->posA) > kMinArcPiece && !isSamePoint(plan.cutA, arc.FStartPt)) {
         const double turn = sign * turnFromStart(arc, plan.cutA);
         TPM_PathPtr piece = newPiece(arc);
         piece->drawArcPath(arc.FCenter, radii, arc.FStartPt, arcPointAt(arc, a0 + turn),
                            float(turn));
         plan.pieces.push_back(std::move(piece));
     }
-    if (c.foundB && round2(outline.total() - c.posB) > kMinArcPiece &&
+    if (c->foundB && round2(c->total - c->posB) > kMinArcPiece &&
         !isSamePoint(plan.cutB, arc.FEndPt)) {
         const double turn = sign * turnFromStart(arc, plan.cutB);
         TPM_PathPtr piece = newPiece(arc);
@@ -521,8 +524,8 @@ std::optional<TNotchGeometry> TNotchTool::preview(TPointF m, float depth, float 
     return g.take();
 }
 
-TGeomError TNotchTool::click(TDocumentSession& session, TPointF p, float depth, float angleDeg,
-                             std::vector<TPM_Path*>* made) {
+TGeomError TNotchTool::notchClick(TDocumentSession& session, TPointF p, float depth, float angleDeg,
+                                  std::vector<TPM_Path*>* made) {
     TShapeList& doc = session.document();
     if (!m_mouth) {
         if (!isFinitePt(p))

@@ -125,8 +125,8 @@ public:
     // that outline's line style (the current pen when there is none), on the
     // active layer, as one undo step; the mouth is cleared either way. `made`
     // receives the two new lines.
-    TGeomError click(TDocumentSession& session, TPointF p, float depth, float angleDeg,
-                     std::vector<TPM_Path*>* made = nullptr);
+    TGeomError notchClick(TDocumentSession& session, TPointF p, float depth, float angleDeg,
+                          std::vector<TPM_Path*>* made = nullptr);
 
 private:
     std::optional<TPointF> m_mouth;

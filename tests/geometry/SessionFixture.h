@@ -1,13 +1,14 @@
 #pragma once
 
 // A document session over a scratch folder for the tests of the editing
-// operations, with shapes added through the session's own edit scope, and a
-// fingerprint of everything undo must bring back.
+// operations, with shapes added through the session's own edit scope, a
+// fingerprint of everything undo must bring back, and a point comparison.
 
 #include "ShapeMakers.h"
 #include "model/UDocumentSession.h"
 
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,12 @@ inline std::string fingerprint(TDocumentSession& s) {
              std::to_string(i.FPoint.x) + "," + std::to_string(i.FPoint.y) + ")";
     }
     return f;
+}
+
+// Both coordinates within tol.
+inline void expectPoint(TPointF actual, TPointF expected, float tol = 1e-3f) {
+    EXPECT_NEAR(actual.x, expected.x, tol) << "x";
+    EXPECT_NEAR(actual.y, expected.y, tol) << "y";
 }
 
 } // namespace sessiontest

@@ -10,17 +10,13 @@
 #include <cmath>
 #include <limits>
 
+using sessiontest::expectPoint;
 using sessiontest::fingerprint;
 using sessiontest::TSessionFixture;
 
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-void expectPoint(TPointF actual, TPointF expected, float tol = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tol) << "x";
-    EXPECT_NEAR(actual.y, expected.y, tol) << "y";
-}
 
 TPM_PathPtr styledLine(TPointF a, TPointF b, int pallet) {
     auto l = shapes::line(a, b);
@@ -89,7 +85,7 @@ TEST(NotchTool, TwoClicksCutTheNotchIntoTheOutline) {
     const std::string before = fingerprint(f.s());
     const int steps = f.s().undoCount();
 
-    EXPECT_EQ(tool.click(f.s(), {20, 0}, 5, 45), TGeomError::None);
+    EXPECT_EQ(tool.notchClick(f.s(), {20, 0}, 5, 45), TGeomError::None);
     ASSERT_TRUE(tool.mouth().has_value());
     EXPECT_EQ(fingerprint(f.s()), before); // the first click only remembers
     EXPECT_EQ(f.s().undoCount(), steps);
@@ -98,7 +94,7 @@ TEST(NotchTool, TwoClicksCutTheNotchIntoTheOutline) {
     expectPoint(pv->tip, {20, 5});
 
     std::vector<TPM_Path*> made;
-    EXPECT_EQ(tool.click(f.s(), {20, 10}, 5, 45, &made), TGeomError::None);
+    EXPECT_EQ(tool.notchClick(f.s(), {20, 10}, 5, 45, &made), TGeomError::None);
     EXPECT_FALSE(tool.mouth().has_value());
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(f.s().undoCount(), steps + 1);
@@ -140,9 +136,9 @@ TEST(NotchTool, EdgesThatMeetNoOutlineKeepTheirLength) {
         edge->FPalletIndex = 12;
         f.add(std::move(edge));
         TNotchTool tool;
-        ASSERT_EQ(tool.click(f.s(), {20, 0}, 4, c.angle), TGeomError::None);
+        ASSERT_EQ(tool.notchClick(f.s(), {20, 0}, 4, c.angle), TGeomError::None);
         std::vector<TPM_Path*> made;
-        ASSERT_EQ(tool.click(f.s(), {20, 10}, 4, c.angle, &made), TGeomError::None);
+        ASSERT_EQ(tool.notchClick(f.s(), {20, 10}, 4, c.angle, &made), TGeomError::None);
         ASSERT_EQ(made.size(), 2u);
         for (TPM_Path* l : made) {
             EXPECT_NEAR(calcDistance(l->FStartPt, l->FEndPt), 6.0f, 1e-4f);
@@ -155,12 +151,12 @@ TEST(NotchTool, FirstClickMustLieOnAnOutline) {
     TSessionFixture f;
     f.line({0, 0}, {40, 0});
     TNotchTool tool;
-    EXPECT_EQ(tool.click(f.s(), {20, 1}, 5, 45), TGeomError::NothingUnderPoint);
+    EXPECT_EQ(tool.notchClick(f.s(), {20, 1}, 5, 45), TGeomError::NothingUnderPoint);
     EXPECT_FALSE(tool.mouth().has_value());
     // Near the end but beyond it: not on the outline.
-    EXPECT_EQ(tool.click(f.s(), {40.3f, 0}, 5, 45), TGeomError::NotOnOutline);
+    EXPECT_EQ(tool.notchClick(f.s(), {40.3f, 0}, 5, 45), TGeomError::NotOnOutline);
     EXPECT_FALSE(tool.mouth().has_value());
-    EXPECT_EQ(tool.click(f.s(), {20, 0.4f}, 5, 45), TGeomError::None);
+    EXPECT_EQ(tool.notchClick(f.s(), {20, 0.4f}, 5, 45), TGeomError::None);
     EXPECT_TRUE(tool.mouth().has_value());
     tool.cancel();
     EXPECT_FALSE(tool.mouth().has_value());
@@ -170,10 +166,10 @@ TEST(NotchTool, RefusedSecondClickChangesNothing) {
     TSessionFixture f;
     f.line({0, 0}, {40, 0});
     TNotchTool tool;
-    ASSERT_EQ(tool.click(f.s(), {20, 0}, 5, 45), TGeomError::None);
+    ASSERT_EQ(tool.notchClick(f.s(), {20, 0}, 5, 45), TGeomError::None);
     const std::string before = fingerprint(f.s());
     const int steps = f.s().undoCount();
-    EXPECT_EQ(tool.click(f.s(), {20, 10}, 0.2f, 45), TGeomError::InvalidDistance);
+    EXPECT_EQ(tool.notchClick(f.s(), {20, 10}, 0.2f, 45), TGeomError::InvalidDistance);
     EXPECT_FALSE(tool.mouth().has_value());
     EXPECT_EQ(fingerprint(f.s()), before);
     EXPECT_EQ(f.s().undoCount(), steps);
@@ -193,9 +189,9 @@ TEST(NotchTool, GeneratedNotchesEndOnTheEdge) {
         const float depth = float(rnd.uniform(0.5, 8));
         const float angle = float(rnd.uniform(5, 90));
         TNotchTool tool;
-        ASSERT_EQ(tool.click(f.s(), mouth, depth, angle), TGeomError::None);
+        ASSERT_EQ(tool.notchClick(f.s(), mouth, depth, angle), TGeomError::None);
         std::vector<TPM_Path*> made;
-        ASSERT_EQ(tool.click(f.s(), mouth + side, depth, angle, &made), TGeomError::None);
+        ASSERT_EQ(tool.notchClick(f.s(), mouth + side, depth, angle, &made), TGeomError::None);
         ASSERT_EQ(made.size(), 2u);
         // The tip lies depth into the material; both edges end on the edge
         // line, at equal distances from the tip.

@@ -14,15 +14,11 @@
 #include <limits>
 #include <ostream>
 
+using sessiontest::expectPoint;
 using sessiontest::fingerprint;
 using sessiontest::TSessionFixture;
 
 namespace {
-
-void expectPoint(TPointF actual, TPointF expected, float tol = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tol) << "x";
-    EXPECT_NEAR(actual.y, expected.y, tol) << "y";
-}
 
 // Nearest distance from p to the shape's outline.
 double distanceToOutline(const TPM_Path& shape, TPointF p) {
