@@ -161,11 +161,20 @@ TGeomResult<TTrimPlan> planLineTrim(const TIntersections& ix, TPM_Path& line, TP
 
     TTrimPlan plan;
     plan.shape = &line;
-    const float dp = calcDistance(S, p);
+    // Distances are measured on the line: the click and the cut points are
+    // taken at their feet on it (the click may lie a little beside it).
+    auto foot = [&](TPointF q) {
+        const double t =
+            std::clamp(((q.x - double(S.x)) * dx + (q.y - double(S.y)) * dy) / len2, 0.0, 1.0);
+        return TPointF{float(S.x + t * dx), float(S.y + t * dy)};
+    };
+    const TPointF click = foot(p);
+    const float dp = calcDistance(S, click);
     TPointF A = S, B = E;
-    float bestA = calcDistance(p, S), bestB = calcDistance(p, E);
-    for (TPointF q : cuts) {
-        const float dq = calcDistance(p, q);
+    float bestA = calcDistance(click, S), bestB = calcDistance(click, E);
+    for (TPointF cut : cuts) {
+        const TPointF q = foot(cut);
+        const float dq = calcDistance(click, q);
         if (calcDistance(S, q) < dp) {
             if (dq < bestA) {
                 A = q;
@@ -178,13 +187,7 @@ TGeomResult<TTrimPlan> planLineTrim(const TIntersections& ix, TPM_Path& line, TP
     }
     plan.cutA = A;
     plan.cutB = B;
-    // The pieces end on the line itself.
-    auto foot = [&](TPointF q) {
-        const double t =
-            std::clamp(((q.x - double(S.x)) * dx + (q.y - double(S.y)) * dy) / len2, 0.0, 1.0);
-        return TPointF{float(S.x + t * dx), float(S.y + t * dy)};
-    };
-    TPointF first = foot(A), second = foot(B);
+    TPointF first = A, second = B;
     if (calcDistance(S, second) < calcDistance(S, first))
         std::swap(first, second);
     auto keep = [&](TPointF from, TPointF to) {

@@ -46,7 +46,8 @@ struct TTrimPlan {
 // The cut points are the shape's intersections in `intersections` and its
 // own ends:
 // - line: A is the one nearest p of the start and the intersections nearer
-//   to the start than p, B the one nearest p of the end and the others; the
+//   to the start than p, B the one nearest p of the end and the others
+//   (all measured at their feet on the line); the
 //   pieces start-A and B-end are kept when longer than 0.1 mm (rounded to
 //   0.01);
 // - Bezier: A and B are the nearest intersections before and after the click
@@ -88,6 +89,9 @@ constexpr float kMinNotchAngle = 5.0f;
 constexpr float kMaxNotchAngle = 120.0f;
 // The first click must lie this near an outline.
 constexpr float kNotchMouthTolerance = 0.5f;
+
+// The colour of the notch preview's two edges (opaque yellow, 1 pixel).
+constexpr TAlphaColor kNotchPreviewColor = 0xFFFFFF00u;
 
 // The V of a notch: the tip and the far ends of its two edges.
 struct TNotchGeometry {

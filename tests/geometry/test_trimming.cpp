@@ -150,6 +150,20 @@ TEST(LineTrimSides, CutsPickedByDistanceToTheStart) {
     expectUndoRestores(f, run);
 }
 
+TEST(LineTrimSides, ClickBesideTheLineCountsAtItsFoot) {
+    // 2 mm beside the line, just before the crossing at x = 10: the click is
+    // farther from the start than the crossing, its foot is not.
+    TSessionFixture f;
+    TPM_Path* line = f.line({0, 0}, {30, 0});
+    f.line({10, -5}, {10, 5});
+    f.line({20, -5}, {20, 5});
+    const TTrimRun run = trimAndCheck(f, line, {9.8f, 2});
+    ASSERT_TRUE(run.result.ok());
+    ASSERT_EQ(run.result->size(), 1u);
+    expectPoint((*run.result)[0]->FStartPt, {10, 0});
+    expectPoint((*run.result)[0]->FEndPt, {30, 0});
+}
+
 // --- arcs ------------------------------------------------------------------------
 
 struct ArcTrimCase {
