@@ -217,6 +217,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ArcTrimCase{"Wide", 300, {100, 250}, 200, {{0, 100}, {250, 300}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ArcTrimElliptical, PiecesStayOnTheEllipse) {
+    // Radii 20 and 10: the upright line x = 5 crosses the arc where the
+    // ellipse's parameter is acos(5 / 20).
+    TSessionFixture f;
+    auto shape = std::make_unique<TPM_Path>();
+    shape->drawArcPath({0, 0}, {20, 10}, {20, 0}, {-20, 0}, 180);
+    TPM_Path* arc = f.add(std::move(shape));
+    f.line({5, -5}, {5, 20});
+    const TTrimRun run = trimAndCheck(f, arc, {-10, 10 * std::sqrt(0.75f)});
+    ASSERT_TRUE(run.result.ok());
+    ASSERT_EQ(run.result->size(), 1u);
+    const TPM_Path* piece = run.result->front();
+    const double t = radToDeg(std::acos(0.25));
+    expectPoint(piece->FStartPt, {20, 0});
+    expectPoint(piece->FEndPt, {5, float(10 * std::sin(degToRad(t)))}, 0.01f);
+    EXPECT_NEAR(piece->FSweepAngle, t, 0.05);
+    EXPECT_FLOAT_EQ(piece->FWidth, 20.0f);
+    EXPECT_FLOAT_EQ(piece->FHeight, 10.0f);
+    expectUndoRestores(f, run);
+}
+
 // --- circles -------------------------------------------------------------------------
 
 TEST(CircleTrim, DropsTheArcWithTheClick) {
