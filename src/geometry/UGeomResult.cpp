@@ -26,6 +26,24 @@ const char* geomErrorText(TGeomError e) {
         return "There is no shape to work on.";
     case TGeomError::EmptyBox:
         return "The rectangle would have no width or height.";
+    case TGeomError::Parallel:
+        return "The lines are parallel and never meet.";
+    case TGeomError::AlreadyMeet:
+        return "The lines meet already.";
+    case TGeomError::NotConnected:
+        return "The lines are neither connected nor crossed.";
+    case TGeomError::GroupedShape:
+        return "The shape belongs to a group.";
+    case TGeomError::NotEnoughShapes:
+        return "There are not enough shapes to work on.";
+    case TGeomError::NothingUnderPoint:
+        return "There is no shape under the point.";
+    case TGeomError::NotOnOutline:
+        return "The point does not lie on the shape's outline.";
+    case TGeomError::NotCircular:
+        return "The ellipse is not a circle.";
+    case TGeomError::InvalidAngle:
+        return "The angle is outside the allowed range.";
     }
     return "Unknown error.";
 }

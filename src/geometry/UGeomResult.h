@@ -20,6 +20,15 @@ enum class TGeomError {
     InvalidScale,      // a scale of zero
     NoShapes,          // nothing to work on
     EmptyBox,          // a rectangle without width or height
+    Parallel,          // two lines that never meet (parallel or on one line)
+    AlreadyMeet,       // two lines that meet end to end already
+    NotConnected,      // two lines that neither meet nor cross, even extended
+    GroupedShape,      // the shape belongs to a group and is left alone
+    NotEnoughShapes,   // fewer shapes than the operation needs
+    NothingUnderPoint, // no shape lies under the point
+    NotOnOutline,      // the point is not on the shape's outline
+    NotCircular,       // an ellipse whose width and height differ
+    InvalidAngle,      // an angle outside the allowed range
 };
 
 // A short English description of the reason, for logs and messages.
@@ -38,7 +47,9 @@ public:
     T& value() { return *m_value; }
     const T& value() const { return *m_value; }
     T* operator->() { return &*m_value; }
+    const T* operator->() const { return &*m_value; }
     T& operator*() { return *m_value; }
+    const T& operator*() const { return *m_value; }
     // Moves the value out; only when ok().
     T take() { return std::move(*m_value); }
 

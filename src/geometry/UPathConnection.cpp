@@ -1,5 +1,6 @@
 #include "geometry/UPathConnection.h"
 
+#include "geometry/UIntersections.h"
 #include "geometry/UPathMeasure.h"
 #include "model/UShapeList.h"
 
@@ -426,4 +427,17 @@ std::vector<const TJointInfo*> TVertexNetwork::routeTo(const TRouteVertex* v) co
 
 float TVertexNetwork::routeLengthTo(const TRouteVertex* v) const {
     return v ? v->FMinDist : 0.0f;
+}
+
+std::unique_ptr<TVertexNetwork> buildVertexNetwork(const TShapeList& doc,
+                                                   const TIntersections& intersections) {
+    std::vector<TRouteIntersection> ix;
+    ix.reserve(size_t(intersections.count()));
+    for (const auto& i : intersections)
+        ix.push_back({i->FPoint, i->FPath1, i->FPath2});
+    auto onPath = [](const TPM_Path& shape, TPointF point, float threshold) {
+        int index = -1;
+        return isOnPath(shape, point, index, threshold);
+    };
+    return std::make_unique<TVertexNetwork>(doc, std::move(ix), onPath);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 class TShapeList;
+class TIntersections;
 
 // One intersection of the document as the network reads it: the point and
 // the two shapes (not owned).
@@ -134,3 +135,11 @@ private:
 // positions along the flattened outline (the whole length when they fall
 // together).
 float lengthAlongShape(const TPM_Path& shape, TPointF a, TPointF b);
+
+// The network over a document and its intersection list (both read, not
+// owned; they must outlive the network): every intersection of the list is
+// a place where routes can change shapes, and a point off every shape end
+// and intersection joins the shapes whose outline passes within 0.1 mm
+// (isOnPath). Rebuild it after the document changes.
+std::unique_ptr<TVertexNetwork> buildVertexNetwork(const TShapeList& doc,
+                                                   const TIntersections& intersections);
