@@ -38,6 +38,13 @@ const TStitchMessage kMsgNoRoute{
 const TStitchMessage kMsgEndlessLoop{QStringLiteral("endlessloop"),
                                      QStringLiteral("Endless loop error")};
 
+// calcDistance without hypot's care for overflow, for the walks' inner loops
+// (millimetre coordinates never come near it).
+float distanceMm(TPointF p, TPointF q) {
+    const double dx = double(p.x) - q.x, dy = double(p.y) - q.y;
+    return float(std::sqrt(dx * dx + dy * dy));
+}
+
 bool isPitchUsable(float p) {
     return std::isfinite(p) && p >= kSmallestPitch;
 }
@@ -126,6 +133,7 @@ public:
         int shape;
     };
 
+    // cellHint: about the radius of the circles asked about.
     TOutlineSet(std::vector<const TPM_Path*> shapes, float cellHint) : m_shapes(std::move(shapes)) {
         TRectF box;
         bool first = true;
@@ -165,30 +173,38 @@ public:
     // order; a point met twice (a joint of two segments or two shapes) once.
     void circleHits(TPointF c, float r, std::vector<THit>& out) const {
         out.clear();
-        gather(TRectF(c.x - r - 0.01f, c.y - r - 0.01f, c.x + r + 0.01f, c.y + r + 0.01f));
-        std::vector<TPointF> pts;
+        gather(TRectF(c.x - r - 0.01f, c.y - r - 0.01f, c.x + r + 0.01f, c.y + r + 0.01f), c, r);
+        m_raw.clear();
+        std::vector<TPointF>& pts = m_pts;
+        const double inner = std::max(0.0, double(r) - 1e-3);
+        const double inner2 = inner * inner;
+        const double outer2 = (double(r) + 1e-3) * (double(r) + 1e-3);
         for (int id : m_found) {
             const TSeg& s = m_segs[size_t(id)];
             // Both ends well inside the circle, or the circle well away: no meeting.
-            const double da = std::hypot(double(s.a.x) - c.x, double(s.a.y) - c.y);
-            const double db = std::hypot(double(s.b.x) - c.x, double(s.b.y) - c.y);
-            if (da < r - 1e-3 && db < r - 1e-3)
+            const double ax = double(s.a.x) - c.x, ay = double(s.a.y) - c.y;
+            const double bx0 = double(s.b.x) - c.x, by0 = double(s.b.y) - c.y;
+            if (ax * ax + ay * ay < inner2 && bx0 * bx0 + by0 * by0 < inner2)
                 continue;
-            const double bx = std::max(
-                {double(std::min(s.a.x, s.b.x)) - c.x, 0.0, double(c.x) - std::max(s.a.x, s.b.x)});
-            const double by = std::max(
-                {double(std::min(s.a.y, s.b.y)) - c.y, 0.0, double(c.y) - std::max(s.a.y, s.b.y)});
-            if (bx * bx + by * by > (double(r) + 1e-3) * (double(r) + 1e-3))
+            const double bx = std::max({std::min(ax, bx0), 0.0, -std::max(ax, bx0)});
+            const double by = std::max({std::min(ay, by0), 0.0, -std::max(ay, by0)});
+            if (bx * bx + by * by > outer2)
                 continue;
             pts.clear();
             segmentCircleIntersection(s.a, s.b, c, 1e-12, pts, r);
-            for (TPointF p : pts) {
-                const bool seen = std::any_of(out.begin(), out.end(), [&](const THit& h) {
-                    return calcDistance(h.p, p) < 0.01f;
-                });
-                if (!seen)
-                    out.push_back({p, s.shape});
-            }
+            for (TPointF p : pts)
+                m_raw.push_back({id, p});
+        }
+        // Outline order: by segment, and along each segment as found.
+        std::stable_sort(m_raw.begin(), m_raw.end(),
+                         [](const TRawHit& a, const TRawHit& b) { return a.seg < b.seg; });
+        for (const TRawHit& h : m_raw) {
+            const bool seen = std::any_of(out.begin(), out.end(), [&](const THit& o) {
+                const double dx = double(o.p.x) - h.p.x, dy = double(o.p.y) - h.p.y;
+                return dx * dx + dy * dy < 1e-4;
+            });
+            if (!seen)
+                out.push_back({h.p, m_segs[size_t(h.seg)].shape});
         }
     }
 
@@ -196,7 +212,7 @@ public:
     // the unit tangent.
     std::pair<int, TPointF> nearest(TPointF p) const {
         constexpr float tol = 0.005f;
-        gather(TRectF(p.x - tol, p.y - tol, p.x + tol, p.y + tol));
+        gather(TRectF(p.x - tol, p.y - tol, p.x + tol, p.y + tol), p, -1.0f);
         int best = -1;
         double bestScore = std::numeric_limits<double>::infinity();
         for (int id : m_found) {
@@ -211,7 +227,7 @@ public:
             if (rl < round2(dq) || rl < round2(dr))
                 continue;
             const double score = double(dq) + dr;
-            if (score < bestScore) {
+            if (score < bestScore || (score == bestScore && id < best)) {
                 bestScore = score;
                 best = id;
             }
@@ -227,11 +243,15 @@ private:
         TPointF a, b;
         int shape;
     };
+    struct TRawHit {
+        int seg;
+        TPointF p;
+    };
 
     void buildGrid(const TRectF& box, float cellHint) {
         m_x0 = box.left;
         m_y0 = box.top;
-        float cell = std::isfinite(cellHint) && cellHint > 0.5f ? cellHint : 0.5f;
+        float cell = std::isfinite(cellHint) && cellHint > 1.0f ? cellHint / 2 : 0.5f;
         // At most about 256 cells along each side.
         cell = std::max({cell, box.width() / 256.0f, box.height() / 256.0f});
         m_cell = cell;
@@ -258,23 +278,39 @@ private:
     int cellX(float x) const { return std::clamp(int((x - m_x0) / m_cell), 0, m_nx - 1); }
     int cellY(float y) const { return std::clamp(int((y - m_y0) / m_cell), 0, m_ny - 1); }
 
-    // The segments in the grid cells that the rectangle touches, in outline order.
-    void gather(const TRectF& r) const {
+    // The segments registered in the grid cells that the rectangle touches,
+    // in no particular order. With r >= 0, cells wholly inside or outside the
+    // circle about c are left out: a segment that meets the circle is also
+    // registered in a cell the circle passes through.
+    void gather(const TRectF& rect, TPointF c, float r) const {
         m_found.clear();
         if (m_segs.empty())
             return;
-        const int x0 = cellX(r.left), x1 = cellX(r.right);
-        const int y0 = cellY(r.top), y1 = cellY(r.bottom);
+        const int x0 = cellX(rect.left), x1 = cellX(rect.right);
+        const int y0 = cellY(rect.top), y1 = cellY(rect.bottom);
         if (std::int64_t(x1 - x0 + 1) * (y1 - y0 + 1) > std::int64_t(m_segs.size())) {
             for (size_t i = 0; i < m_segs.size(); ++i)
                 m_found.push_back(int(i));
             return;
         }
+        const double inner = r >= 0 ? std::max(0.0, double(r) - 0.01) : -1.0;
+        const double outer = double(r) + 0.01;
         ++m_query;
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
-                const size_t c = size_t(y) * size_t(m_nx) + size_t(x);
-                for (int k = m_cellStart[c]; k < m_cellStart[c + 1]; ++k) {
+                if (r >= 0) {
+                    const double cl = m_x0 + double(x) * m_cell - c.x, cr = cl + m_cell;
+                    const double ct = m_y0 + double(y) * m_cell - c.y, cb = ct + m_cell;
+                    const double fx = std::max(std::fabs(cl), std::fabs(cr));
+                    const double fy = std::max(std::fabs(ct), std::fabs(cb));
+                    if (fx * fx + fy * fy < inner * inner)
+                        continue; // wholly inside
+                    const double nx = std::max({cl, 0.0, -cr}), ny = std::max({ct, 0.0, -cb});
+                    if (nx * nx + ny * ny > outer * outer)
+                        continue; // wholly outside
+                }
+                const size_t cell = size_t(y) * size_t(m_nx) + size_t(x);
+                for (int k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
                     const int id = m_cellItems[size_t(k)];
                     if (m_stamp[size_t(id)] != m_query) {
                         m_stamp[size_t(id)] = m_query;
@@ -282,7 +318,6 @@ private:
                     }
                 }
             }
-        std::sort(m_found.begin(), m_found.end());
     }
 
     std::vector<const TPM_Path*> m_shapes;
@@ -293,6 +328,8 @@ private:
     int m_nx = 1, m_ny = 1;
     std::vector<int> m_cellStart, m_cellItems;
     mutable std::vector<int> m_found;
+    mutable std::vector<TRawHit> m_raw;
+    mutable std::vector<TPointF> m_pts;
     mutable std::vector<std::uint32_t> m_stamp;
     mutable std::uint32_t m_query = 0;
 };
@@ -334,9 +371,8 @@ TRingWalk walkWithCompass(const TOutlineSet& loop, TPointF start, float pitch, P
                 if (size_t(i) + 1 >= visited.size())
                     return false;
                 const TPointF a = visited[size_t(i)], b = visited[size_t(i) + 1];
-                const double ab = round2(calcDistance(a, b));
-                return ab >= round2(calcDistance(a, centre)) &&
-                       ab >= round2(calcDistance(b, centre));
+                const double ab = round2(distanceMm(a, b));
+                return ab >= round2(distanceMm(a, centre)) && ab >= round2(distanceMm(b, centre));
             });
             if (stop)
                 break;
@@ -375,7 +411,7 @@ TRingWalk walkWithCompass(const TOutlineSet& loop, TPointF start, float pitch, P
             (*place)(centre, holeRotationAt(loop, centre));
         ++w.count;
         if (!visited.empty())
-            longestPair = std::max(longestPair, calcDistance(visited.back(), centre));
+            longestPair = std::max(longestPair, distanceMm(visited.back(), centre));
         visitedGrid.add(centre, int(visited.size()));
         visited.push_back(centre);
         previous = centre;
