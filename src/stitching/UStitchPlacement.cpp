@@ -612,6 +612,94 @@ std::vector<TPM_Path*> findClosedLoop(const TShapeList& doc, TPM_Path* shape) {
 }
 
 // ---------------------------------------------------------------------------
+// Holes on selected outlines
+
+std::vector<TPM_Path*> selectedOutlines(const TShapeList& doc) {
+    std::vector<TPM_Path*> r;
+    std::vector<int> sets;
+    for (const auto& s : doc) {
+        if (!s->FSelected || s->isHole() || s->FShapeType == ShapeType::Dot)
+            continue;
+        if (s->FMandalaID != 0) {
+            if (std::find(sets.begin(), sets.end(), s->FMandalaID) != sets.end())
+                continue;
+            sets.push_back(s->FMandalaID);
+        }
+        r.push_back(s.get());
+    }
+    return r;
+}
+
+std::vector<TPM_Path*> holesOnPaths(const TShapeList& doc, const std::vector<TPM_Path*>& outlines) {
+    std::vector<std::vector<TInterval>> intervals;
+    intervals.reserve(outlines.size());
+    for (TPM_Path* o : outlines) {
+        o->FTemp_HasStichingHole = false;
+        intervals.push_back(getIntervals(*o));
+    }
+    std::vector<TPM_Path*> found;
+    for (const auto& h : doc) {
+        if (!h->isHole() || !doc.GetlayerVisible(h->FLayerID))
+            continue;
+        const TPointF c = h->FCenter;
+        int nearest = -1;
+        double nearestDist = std::numeric_limits<double>::infinity();
+        for (size_t k = 0; k < outlines.size(); ++k) {
+            const TPM_Path& o = *outlines[k];
+            double d = std::numeric_limits<double>::infinity();
+            if (hasEndPoints(o) &&
+                (isSamePoint(c, o.FStartPt, 0.0f) || isSamePoint(c, o.FEndPt, 0.0f)))
+                d = 0.0;
+            for (const TInterval& i : intervals[k]) {
+                const TPointF q = intervalStart(i), r = intervalEnd(i);
+                const float b = calcDistance(q, r);
+                if (b == 0.0f)
+                    continue;
+                const float qc = calcDistance(q, c), rc = calcDistance(r, c);
+                if (round2(b) < round2(qc) || round2(b) < round2(rc))
+                    continue;
+                const double height = triangleHeight(b, qc, rc);
+                if (height < 0.1)
+                    d = std::min(d, height);
+            }
+            if (d < nearestDist) {
+                nearestDist = d;
+                nearest = int(k);
+            }
+        }
+        if (nearest >= 0) {
+            outlines[size_t(nearest)]->FTemp_HasStichingHole = true;
+            found.push_back(h.get());
+        }
+    }
+    return found;
+}
+
+QString selectedHolesLabel(int count, const TTranslateFn& tr) {
+    return translatedText(tr, QStringLiteral("SelectedHoles"),
+                          QStringLiteral("# of selected holes:")) +
+           QString::number(count) + QStringLiteral("  ");
+}
+
+QString numOfStitchingHolesText(int count, const TTranslateFn& tr) {
+    return translatedText(tr, QStringLiteral("numOfStitchingHoles"),
+                          QStringLiteral("Number of stitching holes: ")) +
+           QString::number(count);
+}
+
+int deleteHolesOnSelectedPaths(TDocumentSession& session) {
+    const std::vector<TPM_Path*> holes =
+        holesOnPaths(session.document(), selectedOutlines(session.document()));
+    if (holes.empty())
+        return 0;
+    auto scope = session.beginEdit();
+    for (TPM_Path* h : holes)
+        scope.remove(h);
+    scope.commit();
+    return int(holes.size());
+}
+
+// ---------------------------------------------------------------------------
 // One placement: the edit scope, the holes of the active layer and the chain.
 
 struct TStitchingTool::TPlacement {

@@ -120,6 +120,24 @@ const TPM_Path* holeNear(const TShapeList& doc, int layer, TPointF p, float r);
 // chains, branches and other shape types. The shape itself comes first.
 std::vector<TPM_Path*> findClosedLoop(const TShapeList& doc, TPM_Path* shape);
 
+// --- Holes on selected outlines -------------------------------------------------
+
+// The selection's outlines: selected shapes other than dots and holes, one
+// shape per mandala set.
+std::vector<TPM_Path*> selectedOutlines(const TShapeList& doc);
+// The holes on visible layers that lie on the outlines: on a line's, curve's
+// or arc's end point (same point to 0.01 mm), or within 0.1 mm of a segment of
+// an outline and not beyond its ends. Each outline's FTemp_HasStichingHole
+// is cleared first and then set on the outline each hole lies nearest to.
+std::vector<TPM_Path*> holesOnPaths(const TShapeList& doc, const std::vector<TPM_Path*>& outlines);
+// "# of selected holes:" with the count and two blanks.
+QString selectedHolesLabel(int count, const TTranslateFn& tr);
+// "Number of stitching holes: " with the count, the message the count shows.
+QString numOfStitchingHolesText(int count, const TTranslateFn& tr);
+// Deletes the holes on the selected outlines in one edit (one undo step when
+// any went); returns how many.
+int deleteHolesOnSelectedPaths(TDocumentSession& session);
+
 // --- The stitching tool ---------------------------------------------------------
 
 // What the canvas draws while the tool waits for the next press.

@@ -3,6 +3,7 @@
 // rules (holes one pitch apart as chords, the pitch adjusted until the ring
 // closes within the gap allowance).
 
+#include "app/uMultiLang.h"
 #include "app/uUnitLengthFormat.h"
 #include "geometry/UPathMeasure.h"
 #include "model/UDocumentSession.h"
@@ -566,6 +567,8 @@ TEST(Placement, ImpossibleRequestsGiveAMessageAndChangeNothing) {
         const TStitchOutcome o = c.act(f);
         EXPECT_EQ(o.message.key, QLatin1String(c.key)) << c.name;
         EXPECT_FALSE(o.message.english.isEmpty()) << c.name;
+        // The translation table holds the same English text.
+        EXPECT_EQ(TMultiLang().findTranslation("en", o.message.key), o.message.english) << c.name;
         EXPECT_EQ(o.holesMade, 0) << c.name;
         EXPECT_TRUE(f.holes().empty()) << c.name;
         EXPECT_EQ(f.s().undoCount(), undo) << c.name;
@@ -650,4 +653,69 @@ TEST(Placement, NearestSegmentAndHoleNear) {
     EXPECT_NE(holeNear(f.doc(), 0, {4.5f, 0}, 1.0f), nullptr);
     EXPECT_EQ(holeNear(f.doc(), 0, {6.0f, 0}, 1.0f), nullptr);
     EXPECT_EQ(holeNear(f.doc(), 1, {4.0f, 0}, 1.0f), nullptr); // another layer
+}
+
+// --- Counting and deleting the holes on selected outlines ----------------------------
+
+TEST(Placement, CountAndDeleteHolesOnSelectedOutlines) {
+    StitchFixture f;
+    f.choose("Diamond 4mm");
+    TPM_Path* top = f.rectangle(100, 60);
+    TPM_Path* apart = f.line({0, 200}, {50, 200});
+    EXPECT_TRUE(holesOnPaths(f.doc(), {apart}).empty());
+    EXPECT_EQ(numOfStitchingHolesText(0, nullptr), QStringLiteral("Number of stitching holes: 0"));
+
+    f.tool->prickRing(top);
+    top = f.doc()[0];
+    int onTop = 0;
+    for (const TPM_Path* h : f.holes())
+        onTop += h->FCenter.y == 0.0f;
+    ASSERT_GT(onTop, 20);
+
+    top->FSelected = true;
+    ASSERT_EQ(selectedOutlines(f.doc()), std::vector<TPM_Path*>{top});
+    const auto onIt = holesOnPaths(f.doc(), selectedOutlines(f.doc()));
+    EXPECT_EQ(int(onIt.size()), onTop);
+    EXPECT_TRUE(top->FTemp_HasStichingHole);
+    EXPECT_EQ(selectedHolesLabel(onTop, nullptr),
+              QStringLiteral("# of selected holes:%1  ").arg(onTop));
+
+    // A hidden layer's holes do not count.
+    f.doc().SetlayerVisible(0, false);
+    EXPECT_TRUE(holesOnPaths(f.doc(), {top}).empty());
+    f.doc().SetlayerVisible(0, true);
+
+    const int all = int(f.holes().size());
+    const int undo = f.s().undoCount();
+    EXPECT_EQ(deleteHolesOnSelectedPaths(f.s()), onTop);
+    EXPECT_EQ(int(f.holes().size()), all - onTop);
+    EXPECT_EQ(f.s().undoCount(), undo + 1);
+    EXPECT_EQ(deleteHolesOnSelectedPaths(f.s()), 0);
+    EXPECT_EQ(f.s().undoCount(), undo + 1);
+    f.s().undo();
+    EXPECT_EQ(int(f.holes().size()), all);
+}
+
+// Every text the placement shows is in the translation table, in English as
+// the code falls back to it.
+TEST(Placement, MessagesAndLabelsAreTranslated) {
+    const TMultiLang ml;
+    const TTranslateFn tr = [&ml](const QString& key) { return ml.getTranslation("en", key); };
+    StitchFixture f;
+    const TStitchOutcome noIron = f.tool->prickRing(f.circle({0, 0}, 30));
+    for (const QString& key :
+         {QStringLiteral("#ofAutoPricks"), QStringLiteral("AutoPitch"),
+          QStringLiteral("EstimatedBestPitch"), QStringLiteral("endlessloop"),
+          QStringLiteral("SelectedHoles"), QStringLiteral("numOfStitchingHoles"),
+          QStringLiteral("StitchNoIron"), QStringLiteral("StitchPitchTooSmall"),
+          QStringLiteral("StitchTooManyHoles"), QStringLiteral("StitchNoRoute")})
+        EXPECT_TRUE(ml.hasKey(key)) << key.toStdString();
+    EXPECT_EQ(noIron.message.text(tr), noIron.message.english);
+    EXPECT_EQ(selectedHolesLabel(3, tr), selectedHolesLabel(3, nullptr));
+    EXPECT_EQ(numOfStitchingHolesText(3, tr), numOfStitchingHolesText(3, nullptr));
+    f.choose("Diamond 4mm");
+    const TStitchOutcome o = f.tool->prickRing(f.doc()[0]);
+    EXPECT_EQ(stitchCountLabel(o, tr), stitchCountLabel(o, nullptr));
+    EXPECT_EQ(stitchPitchLabel(o, tr, lengthFormatFor(umMM)),
+              stitchPitchLabel(o, nullptr, lengthFormatFor(umMM)));
 }
