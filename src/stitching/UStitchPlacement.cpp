@@ -505,6 +505,25 @@ TRouteWalk walkRoute(const TOutlineSet& route, TPointF origin, TPointF goal, flo
     return w;
 }
 
+// The positions R + i pitch (i = 0 .. FNextHoleCnt) of a press that get a
+// hole: [first, last]. The first press (the second click; while previewing,
+// before it) starts on the first click, later ones one pitch beyond the last
+// hole; a one-blade iron's first press also marks the first click. Shift
+// leaves out the first blade.
+std::pair<int, int> pressBladeRange(int stitchingCount, int blades, bool previewing, bool shift) {
+    // While previewing, the click that will place the press is still to come.
+    const int count = previewing ? stitchingCount + 1 : stitchingCount;
+    int first = 1, last = blades;
+    if (blades < 2) {
+        last = previewing ? (count > 2 ? 1 : 0) : 1;
+        first = count > 2 ? 1 : 0;
+    } else if (count == 2) {
+        first = 0;
+        last = blades - 1;
+    }
+    return {shift ? first + 1 : first, last};
+}
+
 std::vector<TRouteIntersection> routeIntersectionsOf(const TIntersections& ix) {
     std::vector<TRouteIntersection> r;
     r.reserve(size_t(ix.count()));
@@ -862,20 +881,7 @@ TStitchOutcome TStitchingTool::pressIron(TPointF target, bool shift) {
     }
     const TPointF r = FStitchRealLastPos;
     const TStitchDirection dir = stitchDirection(r, target);
-    const int n = m_blades;
-    int first, last;
-    if (n < 2) {
-        last = 1;
-        first = FStitchingCount > 2 ? 1 : 0;
-    } else if (FStitchingCount == 2) {
-        first = 0;
-        last = n - 1;
-    } else {
-        first = 1;
-        last = n;
-    }
-    if (shift)
-        ++first;
+    const auto [first, last] = pressBladeRange(FStitchingCount, m_blades, false, shift);
     const float nearR = settings.basePitch / 2;
     TPlacement pl(*this);
     THoleIndex holes(pl.doc, pl.layer, std::max(p, kSmallestPitch));
@@ -1110,19 +1116,7 @@ TStitchPreview TStitchingTool::previewPress(TPointF hovered, bool shift) const {
     const float p = m_iron->FPitch;
     const TPointF r = FStitchRealLastPos;
     const TStitchDirection dir = stitchDirection(r, hovered);
-    const int n = m_blades;
-    int first, last;
-    if (n < 2) {
-        first = last = FStitchingCount > 1 ? 1 : 0;
-    } else if (FStitchingCount == 1) {
-        first = 0;
-        last = n - 1;
-    } else {
-        first = 1;
-        last = n;
-    }
-    if (shift)
-        ++first;
+    const auto [first, last] = pressBladeRange(FStitchingCount, m_blades, true, shift);
     for (int i = first; i <= std::min(last, FNextHoleCnt); ++i) {
         auto h = std::make_unique<TPM_Path>(kPalletStitchingHole, settings.holeColor, 1.0f,
                                             TStrokeDash::Solid, 0);

@@ -719,3 +719,44 @@ TEST(Placement, MessagesAndLabelsAreTranslated) {
     EXPECT_EQ(stitchPitchLabel(o, tr, lengthFormatFor(umMM)),
               stitchPitchLabel(o, nullptr, lengthFormatFor(umMM)));
 }
+
+// A one-blade iron: the first press marks the first click and one pitch on,
+// every later press one hole.
+TEST(Placement, PressesOfAOneBladeIron) {
+    StitchFixture f;
+    f.choose("Diamond 4mm", 1);
+    f.line({0, 0}, {100, 0});
+    f.tool->click({0, 0}, {}, false);
+    EXPECT_EQ(f.tool->previewPress({4, 0}, false).holes.size(), 1u);
+    EXPECT_EQ(f.tool->click({4, 0}, {}, false).holesMade, 2);
+    EXPECT_EQ(f.tool->click({8, 0}, {}, false).holesMade, 1);
+    EXPECT_EQ(f.tool->FStitchRealLastPos, (TPointF{8, 0}));
+}
+
+// A route over a line and a quarter circle: every hole on the route, equal
+// chords, and with forced fit the last hole on the route's end.
+TEST(Placement, AutoPitchRouteOverALineAndAnArc) {
+    StitchFixture f;
+    f.choose("Diamond 3.38mm");
+    std::vector<TPM_Path*> route{f.line({0, 0}, {20, 0})};
+    auto arc = f.newShape();
+    arc->drawArcPath({20, 10}, {10, 10}, {20, 0}, {30, 10}, 90);
+    route.push_back(f.add(std::move(arc)));
+    f.tool->click({0, 0}, {}, false);
+    const TStitchOutcome o = f.tool->click({30, 10}, {}, false);
+    EXPECT_TRUE(o.message.isEmpty());
+    const auto holes = f.holes();
+    ASSERT_EQ(int(holes.size()), o.holesMade);
+    // 20 + 15.71 mm at about 3.38 mm: eleven pitches, twelve holes.
+    EXPECT_EQ(o.holesMade, 12);
+    EXPECT_EQ(holes.back()->FCenter, (TPointF{30, 10}));
+    const double chord = calcDistance(holes[0]->FCenter, holes[1]->FCenter);
+    for (size_t i = 0; i < holes.size(); ++i) {
+        EXPECT_LT(distanceToShapes(route, holes[i]->FCenter), 0.01) << i;
+        if (i + 2 < holes.size()) {
+            EXPECT_NEAR(calcDistance(holes[i]->FCenter, holes[i + 1]->FCenter), chord, 1e-3) << i;
+        }
+    }
+    EXPECT_LT(std::fabs(calcDistance(holes[10]->FCenter, holes[11]->FCenter) - chord), chord / 2);
+    EXPECT_EQ(threadFrom(f.doc(), holes.front()).size(), holes.size());
+}
