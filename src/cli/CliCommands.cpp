@@ -1,13 +1,17 @@
 #include "cli/CliCommands.h"
 
+#include "app/uOptions.h"
 #include "canvas/UPM_Pallet.h"
 #include "exchange/UExportDrawing.h"
 #include "geometry/UIntersections.h"
 #include "geometry/UPathMeasure.h"
+#include "model/UDocumentSession.h"
 #include "model/UError.h"
 #include "model/UJsonWriter.h"
 #include "model/UProjectFile.h"
+#include "stitching/UStitchPlacement.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <charconv>
@@ -20,7 +24,9 @@ const char* const kUsage =
     "  pelmora-cli info [--intersections] FILE.pel\n"
     "  pelmora-cli convert IN OUT.pel\n"
     "  pelmora-cli export IN.pel OUT.svg|OUT.dxf [--r12] [--with-templates]\n"
-    "              [--with-text] [--holes-as-dots|--holes-as-outlines]\n";
+    "              [--with-text] [--holes-as-dots|--holes-as-outlines]\n"
+    "  pelmora-cli stitch IN.pel OUT.pel --shape ID --iron NAME [--blades N]\n"
+    "                     [--pitch-mode auto|fixed|count] [--count N]\n";
 
 int usage(const char* problem) {
     if (problem)
@@ -172,6 +178,128 @@ int cmdExport(const QStringList& args) {
     return 0;
 }
 
+// Reads the value after an option; false when the option has none.
+bool takeOption(QStringList& args, const QString& name, QString& value, bool& missingValue) {
+    const int i = args.indexOf(name);
+    if (i < 0)
+        return false;
+    if (i + 1 >= args.size()) {
+        missingValue = true;
+        args.removeAt(i);
+        return false;
+    }
+    value = args[i + 1];
+    args.remove(i, 2);
+    return true;
+}
+
+int fail(const QString& text) {
+    std::fprintf(stderr, "pelmora-cli: %s\n", qPrintable(text));
+    return 1;
+}
+
+// Holes along one outline, as the stitching tool pricks it: a ring around a
+// closed outline, the route from start to end along an open one.
+int cmdStitch(const QStringList& argsIn) {
+    QStringList args = argsIn;
+    QString shapeText, ironName, bladesText, modeText, countText;
+    bool missing = false;
+    const bool hasShape = takeOption(args, QStringLiteral("--shape"), shapeText, missing);
+    const bool hasIron = takeOption(args, QStringLiteral("--iron"), ironName, missing);
+    const bool hasBlades = takeOption(args, QStringLiteral("--blades"), bladesText, missing);
+    const bool hasMode = takeOption(args, QStringLiteral("--pitch-mode"), modeText, missing);
+    const bool hasCount = takeOption(args, QStringLiteral("--count"), countText, missing);
+    if (missing)
+        return usage("an option lacks its value");
+    if (args.size() != 2)
+        return usage("stitch takes an input and an output file");
+    if (!hasShape || !hasIron)
+        return usage("stitch needs --shape and --iron");
+    bool ok = false;
+    const int shapeId = shapeText.toInt(&ok);
+    if (!ok)
+        return usage("--shape takes a shape id");
+
+    TStitchSettings settings;
+    settings.applyOptions(TPM_Options());
+    const TDrawPallet holePen = createDefaultPallets()[kPalletStitchingHole];
+    settings.holeColor = settings.routeHoleColor = holePen.color();
+    if (hasMode) {
+        if (modeText == QLatin1String("auto"))
+            settings.pitchMode = TPitchMode::AutoPitch;
+        else if (modeText == QLatin1String("fixed"))
+            settings.pitchMode = TPitchMode::FixedPitch;
+        else if (modeText == QLatin1String("count"))
+            settings.pitchMode = TPitchMode::SetNumOfHoles;
+        else
+            return usage("--pitch-mode is auto, fixed or count");
+    }
+    if (settings.pitchMode == TPitchMode::SetNumOfHoles) {
+        if (!hasCount)
+            return usage("--pitch-mode count needs --count");
+        settings.numOfHoles = countText.toInt(&ok);
+        // The range of the tool's "Set # of holes:" field.
+        if (!ok || settings.numOfHoles < 3 || settings.numOfHoles > 1000)
+            return usage("--count takes a whole number from 3 to 1000");
+    } else if (hasCount) {
+        return usage("--count goes with --pitch-mode count");
+    }
+
+    CliContext c;
+    const TPrickingIronGroup* group = nullptr;
+    for (const auto& g : c.irons)
+        if (g->FPrickingIron->FName == ironName) {
+            group = g.get();
+            break;
+        }
+    if (!group)
+        return fail(QStringLiteral("no pricking iron named \"%1\"").arg(ironName));
+    int blades = group->FAvailableBlades.front();
+    if (hasBlades) {
+        blades = bladesText.toInt(&ok);
+        const auto& offered = group->FAvailableBlades;
+        if (!ok || std::find(offered.begin(), offered.end(), blades) == offered.end())
+            return fail(
+                QStringLiteral("the iron \"%1\" has no %2-blade form").arg(ironName, bladesText));
+    }
+
+    TDocumentSession session(c.load, QDir::tempPath());
+    session.loadProject(args[0]);
+    TPM_Path* shape = session.document().findById(shapeId);
+    if (!shape)
+        return fail(QStringLiteral("no shape with id %1").arg(shapeId));
+    if (!shape->isLine() && !shape->isBezier() && !shape->isArc() && !shape->isEllipse())
+        return fail(QStringLiteral("shape %1 is a %2, not an outline to stitch along")
+                        .arg(shapeId)
+                        .arg(shape->FShapeType));
+    session.setActiveLayer(shape->FLayerID);
+    const bool closed = shape->isEllipse() || !findClosedLoop(session.document(), shape).empty();
+    if (closed && settings.pitchMode == TPitchMode::SetNumOfHoles)
+        std::fputs("pelmora-cli: a closed outline is pricked as a ring with the iron's pitch; "
+                   "--count applies to open outlines\n",
+                   stderr);
+    const TStitchOutcome o = stitchOutline(session, shape, group->FPrickingIron, blades, settings);
+    if (o.holesMade == 0)
+        return fail(o.message.isEmpty()
+                        ? QStringLiteral("no holes were placed (the outline already "
+                                         "carries holes there)")
+                        : o.message.english);
+    if (!o.message.isEmpty())
+        std::fprintf(stderr, "pelmora-cli: %s\n", qPrintable(o.message.english));
+    writeFileAtomically(args[1], saveProjectToBytes(session.document(), session.backdrops()));
+    TJsonWriter w;
+    w.beginObject();
+    w.member("kind", o.isRing ? QStringLiteral("ring") : QStringLiteral("route"));
+    w.memberRaw("holes", std::to_string(o.holesMade));
+    w.memberRaw("positions", std::to_string(o.positions));
+    w.memberRaw("pitch", num(o.pitch));
+    w.endObject();
+    const std::string& out = w.text();
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fputc('\n', stdout);
+    return 0;
+}
+
 } // namespace
 
 int runCli(const QStringList& args) {
@@ -186,6 +314,8 @@ int runCli(const QStringList& args) {
             return cmdConvert(rest);
         if (cmd == QLatin1String("export"))
             return cmdExport(rest);
+        if (cmd == QLatin1String("stitch"))
+            return cmdStitch(rest);
         if (cmd == QLatin1String("--help") || cmd == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             return 0;
