@@ -194,3 +194,18 @@ QString rgbColorText(TAlphaColor color) {
         .arg(color & 0xFF, 2, 16, QLatin1Char('0'))
         .toUpper();
 }
+
+Qt::PenStyle penStyleOf(TStrokeDash dash) {
+    switch (dash) {
+    case TStrokeDash::Dash:
+        return Qt::DashLine;
+    case TStrokeDash::Dot:
+        return Qt::DotLine;
+    case TStrokeDash::DashDot:
+        return Qt::DashDotLine;
+    case TStrokeDash::DashDotDot:
+        return Qt::DashDotDotLine;
+    default:
+        return Qt::SolidLine;
+    }
+}

@@ -6,6 +6,7 @@
 #include "model/UColors.h"
 
 #include <QString>
+#include <Qt>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -134,3 +135,6 @@ private:
 std::optional<TAlphaColor> parseRgbColorText(const QString& text);
 // "#RRGGBB" in upper-case hexadecimal; the alpha is not shown.
 QString rgbColorText(TAlphaColor color);
+
+// The pen style that draws a dash style (custom and unknown dashes as solid).
+Qt::PenStyle penStyleOf(TStrokeDash dash);
