@@ -49,37 +49,35 @@ void applyCurrentPen(TDocumentSession& session, const TLinePalette& palette) {
                             palette.currentThickness(), palette.currentDash());
 }
 
-int selectShapesOfEntry(TShapeList& doc, int index) {
+namespace {
+
+// Sets the selection of every shape that want() picks; returns how many changed.
+template <typename F> int setSelectionWhere(TShapeList& doc, bool selected, F want) {
     int n = 0;
     for (const auto& p : doc) {
-        if (p->FPalletIndex == index && !p->FSelected) {
-            p->FSelected = true;
+        if (p->FSelected != selected && want(*p)) {
+            p->FSelected = selected;
             ++n;
         }
     }
     return n;
+}
+
+} // namespace
+
+int selectShapesOfEntry(TShapeList& doc, int index) {
+    return setSelectionWhere(doc, true,
+                             [index](const TPM_Path& p) { return p.FPalletIndex == index; });
 }
 
 int unselectShapesOfEntry(TShapeList& doc, int index) {
-    int n = 0;
-    for (const auto& p : doc) {
-        if (p->FPalletIndex == index && p->FSelected) {
-            p->FSelected = false;
-            ++n;
-        }
-    }
-    return n;
+    return setSelectionWhere(doc, false,
+                             [index](const TPM_Path& p) { return p.FPalletIndex == index; });
 }
 
 int unselectShapesNotOfEntry(TShapeList& doc, int index) {
-    int n = 0;
-    for (const auto& p : doc) {
-        if (p->FPalletIndex != index && p->FSelected) {
-            p->FSelected = false;
-            ++n;
-        }
-    }
-    return n;
+    return setSelectionWhere(doc, false,
+                             [index](const TPM_Path& p) { return p.FPalletIndex != index; });
 }
 
 bool isShapeVisibleInPalette(const TLinePalette& palette, const TPM_Path& shape) {

@@ -359,6 +359,14 @@ void TLayersPanel::rowDoubleClicked(QListWidgetItem* item) {
     Q_EMIT canvasRepaintRequested();
 }
 
+bool TLayersPanel::runCommand(const std::function<bool()>& command, bool clearsSelection) {
+    const int before = m_session.activeLayer();
+    if (!command())
+        return false;
+    afterCommand(before, clearsSelection || m_session.activeLayer() != before);
+    return true;
+}
+
 void TLayersPanel::afterCommand(int activeBefore, bool deselected) {
     refillList();
     if (m_session.activeLayer() != activeBefore)
@@ -372,9 +380,12 @@ void TLayersPanel::afterCommand(int activeBefore, bool deselected) {
 // The commands
 
 void TLayersPanel::addLayer() {
-    const int before = m_session.activeLayer();
-    addLayerBelowActive(m_session);
-    afterCommand(before, false);
+    runCommand(
+        [this] {
+            addLayerBelowActive(m_session);
+            return true;
+        },
+        false);
 }
 
 void TLayersPanel::deleteLayer() {
@@ -403,35 +414,25 @@ void TLayersPanel::changeLayerName() {
 }
 
 void TLayersPanel::moveLayerUp() {
-    const int before = m_session.activeLayer();
-    if (moveActiveLayer(m_session, -1))
-        afterCommand(before, false);
+    runCommand([this] { return moveActiveLayer(m_session, -1); }, false);
 }
 
 void TLayersPanel::moveLayerDown() {
-    const int before = m_session.activeLayer();
-    if (moveActiveLayer(m_session, +1))
-        afterCommand(before, false);
+    runCommand([this] { return moveActiveLayer(m_session, +1); }, false);
 }
 
 void TLayersPanel::toggleIndependentLayer() {
-    const int before = m_session.activeLayer();
-    if (!::toggleIndependentLayer(m_session, before))
-        return;
-    afterCommand(before, false);
-    Q_EMIT layerModesChanged();
+    if (runCommand([this] { return ::toggleIndependentLayer(m_session, m_session.activeLayer()); },
+                   false))
+        Q_EMIT layerModesChanged();
 }
 
 void TLayersPanel::hideOtherLayers() {
-    const int before = m_session.activeLayer();
-    if (::hideOtherLayers(m_session))
-        afterCommand(before, false);
+    runCommand([this] { return ::hideOtherLayers(m_session); }, false);
 }
 
 void TLayersPanel::showAllLayers() {
-    const int before = m_session.activeLayer();
-    if (::showAllLayers(m_session))
-        afterCommand(before, false);
+    runCommand([this] { return ::showAllLayers(m_session); }, false);
 }
 
 void TLayersPanel::toggleIgnoreLayer() {
@@ -445,27 +446,19 @@ void TLayersPanel::toggleHighlight() {
 }
 
 void TLayersPanel::mergeIntoBelow() {
-    const int before = m_session.activeLayer();
-    if (::mergeIntoBelow(m_session))
-        afterCommand(before, false);
+    runCommand([this] { return ::mergeIntoBelow(m_session); }, false);
 }
 
 void TLayersPanel::flattenAllLayers() {
-    const int before = m_session.activeLayer();
-    if (::flattenAllLayers(m_session))
-        afterCommand(before, m_session.activeLayer() != before);
+    runCommand([this] { return ::flattenAllLayers(m_session); }, false);
 }
 
 void TLayersPanel::moveSelectionBelow() {
-    const int before = m_session.activeLayer();
-    if (moveSelectionToLayerBelow(m_session, m_state))
-        afterCommand(before, true);
+    runCommand([this] { return moveSelectionToLayerBelow(m_session, m_state); }, true);
 }
 
 void TLayersPanel::duplicateSelectionBelow() {
-    const int before = m_session.activeLayer();
-    if (duplicateSelectionOnLayerBelow(m_session, m_state))
-        afterCommand(before, true);
+    runCommand([this] { return duplicateSelectionOnLayerBelow(m_session, m_state); }, true);
 }
 
 void TLayersPanel::startMoveToAnotherLayer() {

@@ -146,6 +146,9 @@ private:
     QString text(const char* key, const char* english) const;
     // The rows from the document, the active layer's selected.
     void refillList();
+    // Runs a command; when it changed anything, the list and the signals
+    // follow (a change of the active layer also clears the selection).
+    bool runCommand(const std::function<bool()>& command, bool clearsSelection);
     // After a command: list, command states and the signals for what changed.
     void afterCommand(int activeBefore, bool deselected);
     void rowChanged(QListWidgetItem* current);

@@ -1,5 +1,7 @@
+#include "../test_layer_session.h"
 #include "app/uMultiLang.h"
 #include "app/uWindowTranslation.h"
+#include "canvas/UPalletCommands.h"
 #include "canvas/ui/fPalletPanel.h"
 
 #include <QAction>
@@ -159,4 +161,37 @@ TEST(PalletPanel, LightModeSwatchesPaintOnWhite) {
     // The line across the middle in the entry's light-mode colour.
     EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() / 2).rgba(),
               QColor::fromRgba(t.palette.at(30).FColor_WhiteMode).rgba());
+}
+
+// The panel wired to a session the way the main window wires it: a click
+// restyles the selection (one undo step) and becomes the pen; hiding a line
+// type unselects its shapes, and showing it again selects nothing.
+TEST(PalletPanel, WiredToASessionClicksRestyleAndHideShapes) {
+    Panel t;
+    layertest::SessionFixture f;
+    TPM_Path* a = f.addLine({0, 0}, {10, 0}, 0, true);
+    TPM_Path* b = f.addLine({0, 2}, {10, 2}, 0, true);
+    QObject::connect(t.panel.get(), &TPalletPanel::entrySelected, [&](int index) {
+        restyleSelectionWithEntry(f.s(), t.palette, index);
+        applyCurrentPen(f.s(), t.palette);
+    });
+    QObject::connect(t.panel.get(), &TPalletPanel::entryVisibilityChanged,
+                     [&](int index, bool visible) {
+                         if (!visible)
+                             unselectShapesOfEntry(f.doc(), index);
+                     });
+    const int steps = f.s().undoCount();
+    QTest::mouseClick(t.box(11), Qt::LeftButton);
+    EXPECT_EQ(a->FPalletIndex, 11);
+    EXPECT_EQ(b->FColor, t.palette.at(11).color());
+    EXPECT_EQ(f.s().undoCount(), steps + 1);
+    EXPECT_EQ(f.s().loadContext().currentPalletIndex, 11);
+
+    a->FSelected = true;
+    QTest::mouseClick(t.box(11), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_FALSE(a->FSelected);
+    QTest::mouseClick(t.box(11), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_FALSE(a->FSelected);
+    EXPECT_TRUE(t.palette.at(11).FIsVisible);
+    EXPECT_EQ(f.s().undoCount(), steps + 1);
 }
