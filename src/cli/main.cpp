@@ -2,11 +2,15 @@
 
 #include "cli/CliCommands.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Rendering needs fonts, which come with a GUI application; without a
+    // display the offscreen platform serves.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Pelmora"));
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
