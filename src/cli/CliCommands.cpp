@@ -2,6 +2,8 @@
 
 #include "app/uOptions.h"
 #include "canvas/UPM_Pallet.h"
+#include "canvas/URenderer.h"
+#include "canvas/UViewTransform.h"
 #include "exchange/UExportDrawing.h"
 #include "geometry/UIntersections.h"
 #include "geometry/UPathMeasure.h"
@@ -14,7 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <charconv>
+#include <cmath>
+#include <optional>
 #include <cstdio>
 
 namespace {
@@ -26,7 +31,9 @@ const char* const kUsage =
     "  pelmora-cli export IN.pel OUT.svg|OUT.dxf [--r12] [--with-templates]\n"
     "              [--with-text] [--holes-as-dots|--holes-as-outlines]\n"
     "  pelmora-cli stitch IN.pel OUT.pel --shape ID --iron NAME [--blades N]\n"
-    "                     [--pitch-mode auto|fixed|count] [--count N]\n";
+    "                     [--pitch-mode auto|fixed|count] [--count N]\n"
+    "  pelmora-cli render IN.pel OUT.png [--width W] [--height H]\n"
+    "                     [--view-all | --scale S --offset X,Y] [--white] [--no-grid]\n";
 
 int usage(const char* problem) {
     if (problem)
@@ -300,6 +307,109 @@ int cmdStitch(const QStringList& argsIn) {
     return 0;
 }
 
+// Image sizes the render command accepts, pixels per side.
+constexpr int kMinImageSide = 16;
+constexpr int kMaxImageSide = 16384;
+
+bool parsePositive(const QString& text, double& value) {
+    bool ok = false;
+    value = text.toDouble(&ok);
+    return ok && std::isfinite(value) && value > 0.0;
+}
+
+int cmdRender(const QStringList& argsIn) {
+    QStringList files;
+    int width = 1600, height = 1000;
+    bool white = false, grid = true;
+    // A fixed view instead of View All; plain values keep the compiler's
+    // flow analysis quiet.
+    bool fixedView = false, hasOffset = false;
+    double scale = 10.0;
+    TPointF offset;
+    for (int i = 0; i < argsIn.size(); ++i) {
+        const QString& a = argsIn[i];
+        auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= argsIn.size())
+                return std::nullopt;
+            return argsIn[++i];
+        };
+        if (a == QLatin1String("--width") || a == QLatin1String("--height")) {
+            const std::optional<QString> v = value();
+            bool ok = false;
+            const int n = v ? v->toInt(&ok) : 0;
+            if (!ok || n < kMinImageSide || n > kMaxImageSide)
+                return usage("--width and --height take a whole number of pixels from 16 to 16384");
+            (a == QLatin1String("--width") ? width : height) = n;
+        } else if (a == QLatin1String("--view-all")) {
+            fixedView = false;
+            hasOffset = false;
+        } else if (a == QLatin1String("--white")) {
+            white = true;
+        } else if (a == QLatin1String("--no-grid")) {
+            grid = false;
+        } else if (a == QLatin1String("--scale")) {
+            const std::optional<QString> v = value();
+            double s = 0.0;
+            if (!v || !parsePositive(*v, s) || s < kMinViewScale || s > kMaxViewScale)
+                return usage("--scale takes pixels per millimetre from 0.5 to 200");
+            scale = s;
+            fixedView = true;
+        } else if (a == QLatin1String("--offset")) {
+            const std::optional<QString> v = value();
+            const QStringList xy = v ? v->split(QLatin1Char(',')) : QStringList();
+            bool okX = false, okY = false;
+            const double x = xy.size() == 2 ? xy[0].toDouble(&okX) : 0.0;
+            const double y = xy.size() == 2 ? xy[1].toDouble(&okY) : 0.0;
+            if (!okX || !okY || std::fabs(x) > 1e7 || std::fabs(y) > 1e7)
+                return usage("--offset takes two pixel numbers: X,Y");
+            offset = TPointF{float(x), float(y)};
+            hasOffset = true;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usage("unknown option of render");
+        } else {
+            files << a;
+        }
+    }
+    if (files.size() != 2)
+        return usage("render takes an input and an output file");
+    if (hasOffset && !fixedView)
+        return usage("--offset needs --scale");
+    CliContext c;
+    TLoadedProject p = loadAnyPelmoraFile(files[0], c.load);
+    const TShapeList& doc = *p.document;
+
+    TPalletList pallets = createDefaultPallets(true);
+    TViewTransform view;
+    view.setColorMode(!white, pallets);
+    view.FShowGrid = grid;
+    if (fixedView) {
+        view.FScale = {float(scale), float(scale)};
+        view.FOffset = offset;
+    } else {
+        view.viewAll(doc, width, height);
+    }
+    // The cursor stays out of the picture: rulers and marks follow it.
+    view.FLastMousePos = {-100.0f, -100.0f};
+
+    TIntersections intersections;
+    intersections.recalcAllIntersections(doc);
+    TRenderSettings settings;
+    settings.pallets = &pallets;
+    settings.intersections = &intersections;
+    settings.activeLayer = doc.Layers().empty() ? 0 : doc.Layers().front();
+    // Every layer at full strength: a picture of the whole project.
+    settings.noLayerHighlight = true;
+    settings.locale = QLocale::c();
+    const QImage img = renderCanvasImage(QSize(width, height), doc, view, settings);
+
+    QSaveFile out(files[1]);
+    if (!out.open(QIODevice::WriteOnly) || !img.save(&out, "PNG") || !out.commit()) {
+        std::fprintf(stderr, "pelmora-cli: cannot write %s\n", qPrintable(files[1]));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int runCli(const QStringList& args) {
@@ -316,6 +426,8 @@ int runCli(const QStringList& args) {
             return cmdExport(rest);
         if (cmd == QLatin1String("stitch"))
             return cmdStitch(rest);
+        if (cmd == QLatin1String("render"))
+            return cmdRender(rest);
         if (cmd == QLatin1String("--help") || cmd == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             return 0;
