@@ -141,38 +141,42 @@ int completeGroups(TShapeList& doc) {
 
 // What a shape looked like when it was indexed. Any edit of a shape's
 // geometry changes at least one of these values: outlines are rebuilt into a
-// new buffer or moved point by point, and every command moves the defining
-// points with them.
+// new buffer or with new defining points or new first and last points, and
+// moves carry the defining points along.
 struct TShapeSearch::TPrint {
     TPM_Path* shape = nullptr;
     const TPathPoint* data = nullptr;
     size_t count = 0;
     TPointF first, last, st, ep, centre, cp1, cp2;
-    float textRadius = 0.0f;
+    float width = 0.0f, height = 0.0f, textRadius = 0.0f;
 
     static TPrint of(TPM_Path* p) {
-        TPrint r;
-        r.shape = p;
-        r.data = p->FData.points.data();
-        r.count = p->FData.points.size();
-        if (r.count > 0) {
-            r.first = p->FData.points.front().pt;
-            r.last = p->FData.points.back().pt;
+        const auto& pts = p->FData.points;
+        TPrint r{p,
+                 pts.data(),
+                 pts.size(),
+                 {},
+                 {},
+                 p->FStartPt,
+                 p->FEndPt,
+                 p->FCenter,
+                 p->FBezierCp1,
+                 p->FBezierCp2,
+                 p->FWidth,
+                 p->FHeight,
+                 p->FTextRadius};
+        if (!pts.empty()) {
+            r.first = pts.front().pt;
+            r.last = pts.back().pt;
         }
-        r.st = p->FStartPt;
-        r.ep = p->FEndPt;
-        r.centre = p->FCenter;
-        r.cp1 = p->FBezierCp1;
-        r.cp2 = p->FBezierCp2;
-        r.textRadius = p->FTextRadius;
         return r;
     }
     bool matches(const TPM_Path& p) const {
         const auto& pts = p.FData.points;
-        return data == pts.data() && count == pts.size() &&
-               (count == 0 || (first == pts.front().pt && last == pts.back().pt)) &&
-               st == p.FStartPt && ep == p.FEndPt && centre == p.FCenter && cp1 == p.FBezierCp1 &&
-               cp2 == p.FBezierCp2 && textRadius == p.FTextRadius;
+        return data == pts.data() && count == pts.size() && st == p.FStartPt && ep == p.FEndPt &&
+               centre == p.FCenter && cp1 == p.FBezierCp1 && cp2 == p.FBezierCp2 &&
+               width == p.FWidth && height == p.FHeight && textRadius == p.FTextRadius &&
+               (count == 0 || (first == pts.front().pt && last == pts.back().pt));
     }
 };
 
@@ -206,6 +210,30 @@ void TShapeSearch::reindex(int order) {
     m_index.insert(p, searchBoxOf(*p), order);
 }
 
+void TShapeSearch::autoSync() {
+    if (m_autoSync || !m_doc)
+        sync();
+}
+
+void TShapeSearch::shapeChanged(TPM_Path* shape) {
+    const int order = m_index.order(shape);
+    if (order >= 0 && order < int(m_prints.size()) && m_prints[size_t(order)].shape == shape)
+        reindex(order);
+}
+
+void TShapeSearch::syncCrossings() {
+    const TIntersections& list = m_session.intersections();
+    const TCrossingsKey key{&m_session.document(), m_rebuilds, m_session.undoCount(),
+                            m_session.redoCount(), list.count()};
+    if (key == m_crossingsKey)
+        return;
+    m_crossings.clear();
+    m_crossings.reserve(size_t(list.count()));
+    for (const auto& ict : list)
+        m_crossings.push_back({ict->FPoint, ict->FPath1, ict->FPath2});
+    m_crossingsKey = key;
+}
+
 void TShapeSearch::sync() {
     const TShapeList& doc = m_session.document();
     const int n = doc.count();
@@ -233,7 +261,7 @@ std::vector<TShapeIndex::THit> TShapeSearch::candidates(const TRectF& box) {
 // Snap search
 
 std::optional<TSnapTarget> TShapeSearch::findSnapTarget(TPointF cursor, const TSnapQuery& q) {
-    sync();
+    autoSync();
     if (!(q.scale > 0) || !std::isfinite(cursor.x) || !std::isfinite(cursor.y))
         return std::nullopt;
     const float r = q.radiusPx / q.scale;
@@ -276,12 +304,14 @@ std::optional<TSnapTarget> TShapeSearch::findSnapTarget(TPointF cursor, const TS
 
     // 2. Intersections. While shapes are dragged those of the dragged shapes
     // are stale and passed over.
+    syncCrossings();
     const bool skipSelectedPairs = q.skipSelected || q.draggingShapes;
-    for (const auto& ict : m_session.intersections()) {
-        if (skipSelectedPairs &&
-            ((ict->FPath1 && ict->FPath1->FSelected) || (ict->FPath2 && ict->FPath2->FSelected)))
+    for (const TCrossing& x : m_crossings) {
+        if (std::fabs(x.point.x - cursor.x) > r || std::fabs(x.point.y - cursor.y) > r)
             continue;
-        offer(ict->FPoint, TSnapKind::Intersection, nullptr, r);
+        if (skipSelectedPairs && ((x.a && x.a->FSelected) || (x.b && x.b->FSelected)))
+            continue;
+        offer(x.point, TSnapKind::Intersection, nullptr, r);
     }
 
     // 3. The stitching preview.
@@ -313,7 +343,7 @@ std::optional<TSnapTarget> TShapeSearch::findSnapTarget(TPointF cursor, const TS
 std::vector<TPM_Path*> TShapeSearch::hitTestShapes(TPointF pt, const THitTestQuery& q,
                                                    const TVisibilityContext& vis,
                                                    const TSnapQuery* junctionSnap) {
-    sync();
+    autoSync();
     if (!(q.scale > 0) || !std::isfinite(pt.x) || !std::isfinite(pt.y))
         return {};
     const float c = q.nearestOnly ? 10.0f : (q.wideTolerance ? 7.0f : 4.0f);
@@ -429,7 +459,7 @@ std::vector<TPM_Path*> TShapeSearch::hitTestShapes(TPointF pt, const THitTestQue
 // Rectangles and neighbourhoods
 
 std::vector<TPM_Path*> TShapeSearch::shapesNear(const TRectF& box) {
-    sync();
+    autoSync();
     auto hits = candidates(box);
     sortByOrder(hits, false);
     std::vector<TPM_Path*> res;
@@ -456,7 +486,7 @@ std::vector<TSnapHighlight> TShapeSearch::snapHighlights(TPointF cursor,
                                                          std::optional<TPointF> snapped,
                                                          float scale, bool draggingShapes,
                                                          const TPalletList* pallets) {
-    sync();
+    autoSync();
     std::vector<TSnapHighlight> res;
     if (!(scale > 0))
         return res;

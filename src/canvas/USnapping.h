@@ -111,8 +111,14 @@ public:
 
     // Forget the index; the next search rebuilds it.
     void invalidate();
-    // Brings the index up to date with the document (searches do this).
+    // Brings the index up to date with the document. Every search does this
+    // first unless auto-sync is off: an owner that runs several searches per
+    // event turns it off, calls sync() once at the start of each event and
+    // reports the shapes it moves itself with shapeChanged().
     void sync();
+    void setAutoSync(bool on) { m_autoSync = on; }
+    // Re-indexes one shape of the document that was just changed in place.
+    void shapeChanged(TPM_Path* shape);
     // How many times the index was built from scratch (for tests and benchmarks).
     int rebuildCount() const { return m_rebuilds; }
 
@@ -150,8 +156,15 @@ public:
 
 private:
     struct TPrint;
+    struct TCrossing {
+        TPointF point;
+        const TPM_Path* a; // not owned
+        const TPM_Path* b; // not owned
+    };
+    void autoSync();
     void rebuild();
     void reindex(int order);
+    void syncCrossings();
     std::vector<TShapeIndex::THit> candidates(const TRectF& box);
 
     TDocumentSession& m_session;
@@ -159,6 +172,15 @@ private:
     std::vector<TPrint> m_prints;
     TShapeIndex m_index;
     int m_rebuilds = 0;
+    bool m_autoSync = true;
+    // The document's intersections as one flat list, refreshed whenever the
+    // session recorded or restored a state or the shapes were re-read.
+    std::vector<TCrossing> m_crossings;
+    struct TCrossingsKey {
+        const void* doc = nullptr;
+        int rebuilds = -1, undo = -1, redo = -1, count = -1;
+        friend bool operator==(const TCrossingsKey&, const TCrossingsKey&) = default;
+    } m_crossingsKey;
 };
 
 // The grid node nearest to p for a grid step (round half to even, as the

@@ -179,7 +179,12 @@ struct TToolController::TCpEdit {
 };
 
 TToolController::TToolController(TDocumentSession& session)
-    : m_session(session), m_search(session) {}
+    : m_session(session), m_search(session) {
+    // Several searches run per event: the index is checked against the
+    // document once at the start of each, and shapes this class moves are
+    // reported to it as they move.
+    m_search.setAutoSync(false);
+}
 
 TToolController::~TToolController() = default;
 
@@ -279,6 +284,7 @@ void TToolController::abandonDrags() {
 std::vector<TPM_Path*> TToolController::hitTestShapes(TPointF pt, float scale, bool wideTolerance,
                                                       bool allLayers, bool insideTest,
                                                       bool nearestOnly) {
+    m_search.sync();
     THitTestQuery q;
     q.scale = scale;
     q.wideTolerance = wideTolerance;
@@ -379,6 +385,7 @@ bool TToolController::wheel(int delta, TShiftState mods) {
 // Mouse events
 
 TCanvasResponse TToolController::mouseDown(const TPointerEvent& ev) {
+    m_search.sync();
     TCanvasResponse r;
     m_lastMods = ev.mods;
     m_scale = ev.scale;
@@ -403,6 +410,7 @@ TCanvasResponse TToolController::mouseDown(const TPointerEvent& ev) {
 }
 
 TCanvasResponse TToolController::mouseMove(const TPointerEvent& ev) {
+    m_search.sync();
     TCanvasResponse r;
     m_lastMods = ev.mods;
     m_scale = ev.scale;
@@ -435,6 +443,7 @@ TCanvasResponse TToolController::mouseMove(const TPointerEvent& ev) {
 }
 
 TCanvasResponse TToolController::mouseUp(const TPointerEvent& ev) {
+    m_search.sync();
     TCanvasResponse r;
     m_lastMods = ev.mods;
     m_scale = ev.scale;
@@ -482,6 +491,7 @@ TCanvasResponse TToolController::mouseUp(const TPointerEvent& ev) {
 }
 
 TCanvasResponse TToolController::doubleClick(const TPointerEvent& ev) {
+    m_search.sync();
     TCanvasResponse r;
     m_doubleClicked = true;
     m_lastMods = ev.mods;
@@ -770,6 +780,7 @@ void TToolController::selectionClick(const TPointerEvent& ev, TCanvasResponse& r
 }
 
 int TToolController::selectInRectangle(TPointF a, TPointF b, TShiftState mods) {
+    m_search.sync();
     if (!mods.ctrl)
         deselectAllShapes();
     const TShapeList& doc = m_session.document();
@@ -1066,8 +1077,10 @@ void TToolController::dragShapes(const TPointerEvent& ev) {
     const TPointF step = total - d.applied;
     if (step == TPointF(0, 0))
         return;
-    for (TPM_Path* p : d.shapes)
+    for (TPM_Path* p : d.shapes) {
         moveShapeBy(*p, step);
+        m_search.shapeChanged(p);
+    }
     d.applied = total;
     if (d.gripStart)
         d.grip = *d.gripStart + total;

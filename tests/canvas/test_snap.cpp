@@ -40,7 +40,7 @@ TEST(SnapSearch, RadiusIsFivePixelsAtEveryScale) {
     f.addLine({100, 100}, {100, 200}); // far from the cursor except at its start
     for (const Case& c : cases) {
         const TPointF cursor{100.0f - c.offsetMm, 100.0f};
-        const auto t = f.t().search().findSnapTarget(cursor, query(c.scale));
+        const auto t = f.search().findSnapTarget(cursor, query(c.scale));
         EXPECT_EQ(bool(t), c.snaps) << "scale " << c.scale << " offset " << c.offsetMm;
         if (t && c.snaps) {
             EXPECT_EQ(t->point, TPointF(100, 100));
@@ -52,7 +52,7 @@ TEST(SnapSearch, PointUnderTheCursorIsNotATarget) {
     ToolFixture f;
     f.addLine({0, 0}, {40, 0});
     // Exactly on the start: that target is ignored, and nothing else is near.
-    EXPECT_FALSE(f.t().search().findSnapTarget({0, 0}, query(10)));
+    EXPECT_FALSE(f.search().findSnapTarget({0, 0}, query(10)));
 }
 
 // Every documented kind of target a shape offers.
@@ -76,7 +76,7 @@ TEST(SnapSearch, TargetsOfEachShapeType) {
     f.add(std::move(dot));
     for (const Case& c : cases) {
         const TPointF cursor = c.target + TPointF(0.2f, 0.1f);
-        const auto t = f.t().search().findSnapTarget(cursor, query(10));
+        const auto t = f.search().findSnapTarget(cursor, query(10));
         ASSERT_TRUE(t) << c.what;
         EXPECT_NEAR(t->point.x, c.target.x, 1e-3) << c.what;
         EXPECT_NEAR(t->point.y, c.target.y, 1e-3) << c.what;
@@ -89,32 +89,32 @@ TEST(SnapSearch, BezierQuarterPointsExceptWhileItIsDragged) {
     TPM_Path* b = f.add(shapes::bezier({0, 0}, {0, 30}, {60, 30}, {60, 0}));
     const TPointF quarter = b->getControlPoints(true, false, true)[3]; // the middle one
     const TPointF cursor = quarter + TPointF(0.2f, 0.0f);
-    auto t = f.t().search().findSnapTarget(cursor, query(10));
+    auto t = f.search().findSnapTarget(cursor, query(10));
     ASSERT_TRUE(t);
     EXPECT_EQ(t->point, quarter);
 
     b->FSelected = true;
     TSnapQuery q = query(10);
     q.draggingShapes = true;
-    EXPECT_FALSE(f.t().search().findSnapTarget(cursor, q));
+    EXPECT_FALSE(f.search().findSnapTarget(cursor, q));
     q.draggingShapes = false; // selected but not dragged: still offered
-    EXPECT_TRUE(f.t().search().findSnapTarget(cursor, q));
+    EXPECT_TRUE(f.search().findSnapTarget(cursor, q));
 }
 
 TEST(SnapSearch, OutlinesNeverAndTextsOnlyOnACircle) {
     ToolFixture f;
     f.add(shapes::outline("M 0 0 L 10 0 L 10 10 Z"));
-    EXPECT_FALSE(f.t().search().findSnapTarget({10.2f, 0.1f}, query(10)));
+    EXPECT_FALSE(f.search().findSnapTarget({10.2f, 0.1f}, query(10)));
 
     auto text = std::make_unique<TPM_Path>();
     text->FShapeType = ShapeType::Text;
     text->FStartPt = {50, 50};
     text->FData.parse(std::string_view("M 50 48 L 54 48 L 54 50 Z"));
     TPM_Path* tx = f.add(std::move(text));
-    EXPECT_FALSE(f.t().search().findSnapTarget({54.1f, 48.1f}, query(10)));
-    EXPECT_FALSE(f.t().search().findSnapTarget({60.1f, 50.1f}, query(10)));
+    EXPECT_FALSE(f.search().findSnapTarget({54.1f, 48.1f}, query(10)));
+    EXPECT_FALSE(f.search().findSnapTarget({60.1f, 50.1f}, query(10)));
     tx->FTextRadius = 10; // text on a circle offers the circle's centre
-    const auto t = f.t().search().findSnapTarget({60.1f, 50.1f}, query(10));
+    const auto t = f.search().findSnapTarget({60.1f, 50.1f}, query(10));
     ASSERT_TRUE(t);
     EXPECT_EQ(t->point, TPointF(60, 50));
 }
@@ -129,15 +129,15 @@ TEST(SnapSearch, SkippingSelectedShapesAndHoles) {
     f.add(std::move(hole));
 
     TSnapQuery q = query(10);
-    EXPECT_TRUE(f.t().search().findSnapTarget({100.2f, 100}, q));
+    EXPECT_TRUE(f.search().findSnapTarget({100.2f, 100}, q));
     q.skipHoles = true;
-    EXPECT_FALSE(f.t().search().findSnapTarget({100.2f, 100}, q));
+    EXPECT_FALSE(f.search().findSnapTarget({100.2f, 100}, q));
 
     a->FSelected = true;
     q.skipSelected = true;
-    EXPECT_FALSE(f.t().search().findSnapTarget({0.2f, 0}, q));
+    EXPECT_FALSE(f.search().findSnapTarget({0.2f, 0}, q));
     q.skipSelected = false;
-    EXPECT_TRUE(f.t().search().findSnapTarget({0.2f, 0}, q));
+    EXPECT_TRUE(f.search().findSnapTarget({0.2f, 0}, q));
 }
 
 // Intersections compete with shape points; a later candidate wins only when
@@ -150,7 +150,7 @@ TEST(SnapSearch, IntersectionsAndTheirPriority) {
     ASSERT_GE(f.s().intersections().count(), 1);
     // The crossing (5, 5) is also the midpoint of both lines: the shape point
     // comes first and the intersection at the same distance does not replace it.
-    auto t = f.t().search().findSnapTarget({5.2f, 5.0f}, query(10));
+    auto t = f.search().findSnapTarget({5.2f, 5.0f}, query(10));
     ASSERT_TRUE(t);
     EXPECT_EQ(t->point, TPointF(5, 5));
     EXPECT_EQ(t->kind, TSnapKind::ShapePoint);
@@ -159,12 +159,12 @@ TEST(SnapSearch, IntersectionsAndTheirPriority) {
     ToolFixture h;
     h.addLine({0, 0}, {10, 0});
     h.addLine({6, -3}, {6, 17}); // crossing (6, 0); its points at y -3, 2, 7, 12, 17
-    t = h.t().search().findSnapTarget({6.1f, 0.1f}, query(10));
+    t = h.search().findSnapTarget({6.1f, 0.1f}, query(10));
     ASSERT_TRUE(t);
     EXPECT_EQ(t->point, TPointF(6, 0));
     EXPECT_EQ(t->kind, TSnapKind::Intersection);
     // Nearer to the line's midpoint (5, 0) than to the crossing: the shape point.
-    t = h.t().search().findSnapTarget({5.3f, 0.0f}, query(10));
+    t = h.search().findSnapTarget({5.3f, 0.0f}, query(10));
     ASSERT_TRUE(t);
     EXPECT_EQ(t->point, TPointF(5, 0));
 }
@@ -177,22 +177,22 @@ TEST(SnapSearch, GridNodesOnlyWhenNothingElseIsNear) {
     q.gridTick = 1.0f;
     // The grid node (0, 0) is nearer than the line's start (0.3, 0), but a
     // shape point in reach keeps the grid out.
-    auto t = f.t().search().findSnapTarget({0.1f, 0.1f}, q);
+    auto t = f.search().findSnapTarget({0.1f, 0.1f}, q);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->point, TPointF(0.3f, 0));
     // Far from every shape: the nearest grid node within the radius.
-    t = f.t().search().findSnapTarget({20.2f, 10.3f}, q);
+    t = f.search().findSnapTarget({20.2f, 10.3f}, q);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->kind, TSnapKind::GridNode);
     EXPECT_EQ(t->point, TPointF(20, 10));
     // No grid candidate (the Select tool): nothing.
     q.gridCandidate = false;
-    EXPECT_FALSE(f.t().search().findSnapTarget({20.2f, 10.3f}, q));
+    EXPECT_FALSE(f.search().findSnapTarget({20.2f, 10.3f}, q));
     // While shapes are dragged the grid reach is a third: 0.36 mm > 5/3 px.
     q.gridCandidate = true;
     q.draggingShapes = true;
-    EXPECT_FALSE(f.t().search().findSnapTarget({20.2f, 10.3f}, q));
-    EXPECT_TRUE(f.t().search().findSnapTarget({20.1f, 10.1f}, q));
+    EXPECT_FALSE(f.search().findSnapTarget({20.2f, 10.3f}, q));
+    EXPECT_TRUE(f.search().findSnapTarget({20.1f, 10.1f}, q));
 }
 
 TEST(SnapSearch, ExtraSnapPointsAndGridNodeRounding) {
@@ -200,7 +200,7 @@ TEST(SnapSearch, ExtraSnapPointsAndGridNodeRounding) {
     std::vector<TPointF> extra{{7.77f, 3.33f}};
     TSnapQuery q = query(10);
     q.extraPoints = &extra;
-    const auto t = f.t().search().findSnapTarget({7.8f, 3.3f}, q);
+    const auto t = f.search().findSnapTarget({7.8f, 3.3f}, q);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->kind, TSnapKind::ExtraPoint);
     EXPECT_EQ(t->point, extra[0]);
@@ -214,7 +214,7 @@ TEST(SnapSearch, ExtraSnapPointsAndGridNodeRounding) {
 TEST(SnapSearch, IndexFollowsTheDocument) {
     ToolFixture f;
     TPM_Path* a = f.addLine({0, 0}, {10, 0});
-    TShapeSearch& s = f.t().search();
+    TShapeSearch& s = f.search();
     EXPECT_TRUE(s.findSnapTarget({10.1f, 0}, query(10)));
 
     moveShapeBy(*a, {100, 0}); // in place, no edit scope
@@ -305,7 +305,7 @@ TEST(SnapSearch, IndexedSearchAgreesWithAFullScan) {
         TSnapQuery q = query(scales[k % 4]);
         q.skipSelected = k % 3 == 0;
         q.gridCandidate = k % 5 == 0;
-        const auto got = f.t().search().findSnapTarget(c, q);
+        const auto got = f.search().findSnapTarget(c, q);
         const auto want = fullScan(f.s(), c, q);
         ASSERT_EQ(bool(got), bool(want)) << k;
         if (got) {
@@ -321,7 +321,7 @@ TEST(SnapSearch, HighlightsTheNearestTargetWithin150Pixels) {
     ToolFixture f;
     f.addLine({0, 0}, {40, 0});
     f.add(shapes::outline("M 100 100 L 101 100 L 101 101 L 100 101 Z"));
-    TShapeSearch& s = f.t().search();
+    TShapeSearch& s = f.search();
     // 12 mm from the line's end at 10 px/mm: 120 px, within reach.
     auto h = s.snapHighlights({52, 0}, std::nullopt, 10, false, nullptr);
     ASSERT_EQ(h.size(), 1u);
@@ -355,4 +355,23 @@ TEST(SnapGeometry, TangentPoints) {
     }
     EXPECT_TRUE(tangentPoints({1, 0}, {0, 0}, 10).empty());
     EXPECT_EQ(tangentPoints({10, 0}, {0, 0}, 10).size(), 1u);
+}
+
+// The tool logic checks the document once per event: changes made between
+// events (another command, undo) are seen by the next event.
+TEST(SnapSearch, ToolsSeeChangesMadeBetweenEvents) {
+    ToolFixture f;
+    TPM_Path* a = f.addLine({0, 0}, {10, 0});
+    f.move({10.1f, 0});
+    ASSERT_TRUE(f.t().stickyPoint());
+    EXPECT_EQ(*f.t().stickyPoint(), TPointF(10, 0));
+    moveShapeBy(*a, {0, 50});
+    f.move({10.1f, 0.01f});
+    EXPECT_FALSE(f.t().stickyPoint());
+    f.move({10.1f, 50});
+    ASSERT_TRUE(f.t().stickyPoint());
+    EXPECT_EQ(*f.t().stickyPoint(), TPointF(10, 50));
+    f.s().undo(); // the line is gone, every pointer to it too
+    f.move({10.1f, 50.01f});
+    EXPECT_FALSE(f.t().stickyPoint());
 }

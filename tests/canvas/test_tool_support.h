@@ -39,6 +39,13 @@ struct ToolFixture {
     TDocumentSession& s() { return *session; }
     TShapeList& doc() { return session->document(); }
     TToolController& t() { return *tools; }
+    // A search of its own, checking the document before every search.
+    TShapeSearch& search() {
+        if (!ownSearch)
+            ownSearch = std::make_unique<TShapeSearch>(*session);
+        return *ownSearch;
+    }
+    std::unique_ptr<TShapeSearch> ownSearch;
 
     // Adds a shape through the edit pattern (one undo step), with a new id.
     TPM_Path* add(TPM_PathPtr p, int layer = 0) {
