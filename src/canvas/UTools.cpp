@@ -274,6 +274,14 @@ bool TToolController::sessionUnchangedSinceDragStart() const {
 }
 
 void TToolController::abandonDrags() {
+    // Shapes moved by an unfinished drag go back to where they were, unless
+    // the document was replaced meanwhile (then they no longer exist).
+    if (m_shapeDrag && sessionUnchangedSinceDragStart()) {
+        for (size_t i = 0; i < m_shapeDrag->shapes.size(); ++i) {
+            m_shapeDrag->saved[i].restore(*m_shapeDrag->shapes[i]);
+            m_search.shapeChanged(m_shapeDrag->shapes[i]);
+        }
+    }
     m_shapeDrag.reset();
     m_edges.clear();
     m_cpEdit.reset();
@@ -1253,8 +1261,17 @@ bool TToolController::bezierCpMakeOpponentSymmetric() {
 // ---------------------------------------------------------------------------
 // Painting
 
+void TToolController::modifiersChanged(TShiftState mods, TCanvasResponse* response) {
+    m_lastMods = mods;
+    if (response && (!m_clicked.empty() || !m_edges.empty() || m_cpEdit))
+        response->repaint = true;
+}
+
 TCanvasOverlay TToolController::overlay() const {
     TCanvasOverlay o;
+    // Shapes a drag refers to may be gone when the document was replaced
+    // under it (undo during a drag); then only owned previews are shown.
+    const bool live = sessionUnchangedSinceDragStart();
     if (m_sticky && !m_lastMods.ctrl)
         o.snappedPoint = m_sticky->point;
     o.clickedPoints = m_clicked;
@@ -1277,11 +1294,15 @@ TCanvasOverlay TToolController::overlay() const {
             o.dragPreviewShapes.push_back(e.preview.get());
     }
     if (m_cpEdit) {
-        o.editedBezier = m_cpEdit->preview ? m_cpEdit->preview.get() : m_cpEdit->ref.shape;
-        if (m_cpEdit->preview)
+        if (m_cpEdit->preview) {
+            o.editedBezier = m_cpEdit->preview.get();
             o.dragPreviewShapes.push_back(m_cpEdit->preview.get());
+        } else if (live) {
+            o.editedBezier = m_cpEdit->ref.shape;
+        }
     }
-    o.tangencyLines = m_tangencyLines;
+    if (live)
+        o.tangencyLines = m_tangencyLines;
     o.showIntersections = m_showIntersections;
     return o;
 }

@@ -126,6 +126,9 @@ public:
     TCanvasResponse doubleClick(const TPointerEvent& ev);
     // Esc, as far as tools, drags and the selection go.
     TCanvasResponse escape();
+    // A modifier key went down or up without a mouse event (Shift shows its
+    // constraint in the rubber band at once).
+    void modifiersChanged(TShiftState mods, TCanvasResponse* response = nullptr);
     // Alt + wheel with the arc tool steps the radius or semicircle box;
     // true when the wheel was used here.
     bool wheel(int delta, TShiftState mods);

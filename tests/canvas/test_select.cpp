@@ -286,3 +286,14 @@ TEST(DoubleClick, SelectsTheChainJoinedEndToEnd) {
     const auto r2 = f.t().doubleClick(f.ev({10, 30}));
     EXPECT_TRUE(r2.activateLayerOfShapeUnderCursor);
 }
+
+TEST(ClickSelection, IncrementalModeKeepsTheSelection) {
+    ToolFixture f;
+    f.t().options.incrementalSelectionMode = true;
+    TPM_Path* a = f.addLine({0, 0}, {10, 0});
+    TPM_Path* b = f.addLine({0, 20}, {10, 20});
+    f.click({5, 0});
+    f.click({5, 20});
+    EXPECT_TRUE(a->FSelected);
+    EXPECT_TRUE(b->FSelected);
+}

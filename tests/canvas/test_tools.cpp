@@ -659,3 +659,116 @@ TEST(ControlPointMenu, OpponentArmFlatSameLengthSymmetric) {
         expectNear(b->FBezierCp1, c.expected);
     }
 }
+
+TEST(ShapeDrag, AnotherToolOrAnUndoEndsItSafely) {
+    ToolFixture f;
+    TPM_Path* moving = f.addLine({0, 0}, {20, 0});
+    f.click({3, 0});
+    const int undoBefore = f.s().undoCount();
+    f.move({3, 0});
+    f.down({3, 0});
+    f.move({8, 5});
+    ASSERT_TRUE(f.t().isShapeDragging());
+    // A tool key in the middle of a drag: the shape goes back, nothing recorded.
+    f.t().chooseTool(TToolKind::Line);
+    EXPECT_FALSE(f.t().isShapeDragging());
+    EXPECT_EQ(moving->FStartPt, TPointF(0, 0));
+    EXPECT_EQ(f.s().undoCount(), undoBefore);
+
+    // An undo replaces every shape: the drag is dropped without touching them.
+    f.t().chooseTool(TToolKind::Select);
+    f.click({3, 0});
+    f.move({3, 0});
+    f.down({3, 0});
+    f.move({8, 5});
+    ASSERT_TRUE(f.t().isShapeDragging());
+    f.s().undo();
+    const TCanvasOverlay o = f.t().overlay(); // painting in between is safe
+    EXPECT_TRUE(o.tangencyLines.empty());
+    f.move({9, 6});
+    f.up({9, 6});
+    EXPECT_FALSE(f.t().isShapeDragging());
+    EXPECT_EQ(f.doc().count(), 0);
+}
+
+// --- The boxes of the tab bar acting on the selection
+
+TEST(TabBoxes, LineLengthAndEllipseSize) {
+    ToolFixture f;
+    TPM_Path* a = f.addLine({1, 1}, {4, 5}); // length 5
+    TPM_Path* b = f.addLine({0, 0}, {0, -2});
+    TPM_Path* e = f.add(shapes::ellipse({10, 10}, 4, 6));
+    a->FSelected = b->FSelected = e->FSelected = true;
+    const int undoBefore = f.s().undoCount();
+    EXPECT_EQ(setSelectedLinesLength(f.s(), 10), 2);
+    EXPECT_EQ(f.s().undoCount(), undoBefore + 1);
+    EXPECT_EQ(a->FStartPt, TPointF(1, 1));
+    expectNear(a->FEndPt, {7, 9});
+    expectNear(b->FEndPt, {0, -10});
+    EXPECT_EQ(setSelectedLinesLength(f.s(), -1), 0); // a wrong value changes nothing
+
+    struct Case {
+        bool diameter, height;
+        float w, h;
+    } cases[] = {{true, true, 8, 3}, {true, false, 8, 8}, {false, true, 3, 3}};
+    for (const Case& c : cases) {
+        TToolSettings s;
+        s.ellipseDiameterChecked = c.diameter;
+        s.ellipseDiameter = 8;
+        s.ellipseHeightChecked = c.height;
+        s.ellipseHeight = 3;
+        EXPECT_EQ(setSelectedEllipsesSize(f.s(), s), 1);
+        EXPECT_EQ(e->FWidth, c.w);
+        EXPECT_EQ(e->FHeight, c.h);
+        EXPECT_EQ(e->FCenter, TPointF(10, 10));
+    }
+    // Neither box checked: the ellipses stay as they are.
+    const int steps = f.s().undoCount();
+    EXPECT_EQ(setSelectedEllipsesSize(f.s(), TToolSettings{}), 0);
+    EXPECT_EQ(e->FWidth, 3.0f);
+    EXPECT_EQ(f.s().undoCount(), steps);
+}
+
+// --- Rubber bands
+
+TEST(Previews, WhatEachToolShowsInProgress) {
+    TToolSettings s;
+    const std::vector<TPointF> none;
+    // Rectangle: the outline and four length labels.
+    TToolPreview p = toolPreview(TToolKind::Rect, {{0, 0}}, {30, 20}, false, s, none, 10);
+    ASSERT_EQ(p.strokes.size(), 1u);
+    ASSERT_EQ(p.labels.size(), 4u);
+    EXPECT_EQ(p.labels[0].length, 30.0);
+    EXPECT_EQ(p.labels[0].at, TPointF(15, 0));
+    EXPECT_EQ(p.labels[2].length, 20.0);
+    // Ellipse: width 30 px above the centre, height at it, a dot at it.
+    p = toolPreview(TToolKind::Ellipse, {{5, 5}}, {8, 9}, false, s, none, 10);
+    ASSERT_EQ(p.labels.size(), 2u);
+    EXPECT_EQ(p.labels[0].prefix, "Width=");
+    EXPECT_EQ(p.labels[0].length, 6.0);
+    EXPECT_EQ(p.labels[0].offsetYPx, -30.0f);
+    EXPECT_EQ(p.labels[1].prefix, "Height=");
+    EXPECT_EQ(p.labels[1].length, 8.0);
+    ASSERT_EQ(p.dots.size(), 1u);
+    // Arc by radius: both possible arcs after one point, the chosen one in
+    // the centre-line colour after two.
+    s.arcMode = TArcMode::Radius;
+    s.arcRadius = 10;
+    p = toolPreview(TToolKind::Arc, {{0, 0}}, {12, 0}, false, s, none, 10);
+    EXPECT_EQ(p.strokes.size(), 2u);
+    EXPECT_FALSE(p.centrelineColour);
+    p = toolPreview(TToolKind::Arc, {{0, 0}, {12, 0}}, {6, 5}, false, s, none, 10);
+    EXPECT_EQ(p.strokes.size(), 1u);
+    EXPECT_TRUE(p.centrelineColour);
+    ASSERT_EQ(p.labels.size(), 2u);
+    EXPECT_EQ(p.labels[0].prefix, "Distance=");
+    EXPECT_EQ(p.labels[1].prefix, "R = ");
+    EXPECT_EQ(p.labels[1].length, 10.0);
+    // Three points: a line after one point.
+    s.arcMode = TArcMode::ThreePoints;
+    p = toolPreview(TToolKind::Arc, {{0, 0}}, {12, 0}, false, s, none, 10);
+    ASSERT_EQ(p.strokes.size(), 1u);
+    EXPECT_EQ(p.strokes[0].count(), 2);
+    // Nothing in progress: nothing to draw.
+    EXPECT_TRUE(toolPreview(TToolKind::Line, {}, {1, 1}, false, s, none, 10).isEmpty());
+}
