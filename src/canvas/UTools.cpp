@@ -392,12 +392,20 @@ bool TToolController::wheel(int delta, TShiftState mods) {
 // ---------------------------------------------------------------------------
 // Mouse events
 
-TCanvasResponse TToolController::mouseDown(const TPointerEvent& ev) {
+void TToolController::beginEvent(const TPointerEvent& ev) {
     m_search.sync();
-    TCanvasResponse r;
     m_lastMods = ev.mods;
     m_scale = ev.scale;
-    m_firstMm = m_lastMm = ev.mm;
+    m_lastMm = ev.mm;
+    // A drag whose document was replaced under it (undo, load) is dropped.
+    if ((m_shapeDrag || !m_edges.empty() || m_cpEdit) && !sessionUnchangedSinceDragStart())
+        abandonDrags();
+}
+
+TCanvasResponse TToolController::mouseDown(const TPointerEvent& ev) {
+    beginEvent(ev);
+    TCanvasResponse r;
+    m_firstMm = ev.mm;
     m_pressButton = ev.button;
     m_pressMoved = false;
     m_dragTried = false;
@@ -418,15 +426,10 @@ TCanvasResponse TToolController::mouseDown(const TPointerEvent& ev) {
 }
 
 TCanvasResponse TToolController::mouseMove(const TPointerEvent& ev) {
-    m_search.sync();
     TCanvasResponse r;
-    m_lastMods = ev.mods;
-    m_scale = ev.scale;
-    m_lastMm = ev.mm;
     const bool hadSticky = bool(m_sticky);
     const TPointF oldSticky = m_sticky ? m_sticky->point : TPointF();
-    if ((m_shapeDrag || !m_edges.empty() || m_cpEdit) && !sessionUnchangedSinceDragStart())
-        abandonDrags(); // the document was replaced under the drag (undo, load)
+    beginEvent(ev);
     updateSticky(ev);
 
     if (m_mouseDown && pixelsBetween(ev.mm, m_firstMm, ev.scale) >= 1.0f)
@@ -451,11 +454,8 @@ TCanvasResponse TToolController::mouseMove(const TPointerEvent& ev) {
 }
 
 TCanvasResponse TToolController::mouseUp(const TPointerEvent& ev) {
-    m_search.sync();
+    beginEvent(ev);
     TCanvasResponse r;
-    m_lastMods = ev.mods;
-    m_scale = ev.scale;
-    m_lastMm = ev.mm;
     const bool wasDown = m_mouseDown;
     m_mouseDown = false;
     if (ev.button != TMouseButton::Left) {
@@ -472,8 +472,6 @@ TCanvasResponse TToolController::mouseUp(const TPointerEvent& ev) {
     }
     if (!wasDown)
         return r;
-    if ((m_shapeDrag || !m_edges.empty() || m_cpEdit) && !sessionUnchangedSinceDragStart())
-        abandonDrags();
     updateSticky(ev);
     const float awayPx = pixelsBetween(ev.mm, m_firstMm, ev.scale);
     if (m_shapeDrag) {
@@ -499,10 +497,9 @@ TCanvasResponse TToolController::mouseUp(const TPointerEvent& ev) {
 }
 
 TCanvasResponse TToolController::doubleClick(const TPointerEvent& ev) {
-    m_search.sync();
+    beginEvent(ev);
     TCanvasResponse r;
     m_doubleClicked = true;
-    m_lastMods = ev.mods;
     if (m_tool == TToolKind::Stitch)
         return r;
     r.repaint = true;

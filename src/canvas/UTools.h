@@ -176,6 +176,9 @@ private:
         bool isCP1 = true;
     };
 
+    // Every mouse event starts here: the index is checked, the modifiers and
+    // cursor noted, and a drag whose document was replaced is dropped.
+    void beginEvent(const TPointerEvent& ev);
     TVisibilityContext visibility() const;
     TSnapQuery stickyQuery(float scale) const;
     void updateSticky(const TPointerEvent& ev);

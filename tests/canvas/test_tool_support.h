@@ -71,12 +71,16 @@ struct ToolFixture {
         down(mm, m);
         return up(mm, m);
     }
-    // Press at a, move in steps to b, release at b.
-    TCanvasResponse drag(TPointF a, TPointF b, TShiftState m = {}, int steps = 5) {
+    // Press at a and move in steps to b, the button still held.
+    void pressAndMove(TPointF a, TPointF b, TShiftState m = {}, int steps = 5) {
         move(a, m);
         down(a, m);
         for (int i = 1; i <= steps; ++i)
             move(a + (b - a) * (float(i) / float(steps)), m);
+    }
+    // Press at a, move in steps to b, release at b.
+    TCanvasResponse drag(TPointF a, TPointF b, TShiftState m = {}, int steps = 5) {
+        pressAndMove(a, b, m, steps);
         return up(b, m);
     }
     int selectedCount() const {

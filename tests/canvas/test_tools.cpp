@@ -521,9 +521,7 @@ TEST(ShapeDrag, DropAtThePressChangesNothing) {
     TPM_Path* moving = f.addLine({0, 0}, {20, 0});
     f.click({3, 0});
     const int undoBefore = f.s().undoCount();
-    f.move({3, 0});
-    f.down({3, 0});
-    f.move({8, 5});
+    f.pressAndMove({3, 0}, {8, 5});
     EXPECT_TRUE(f.t().isShapeDragging());
     EXPECT_NE(moving->FStartPt, TPointF(0, 0)); // moved while dragging
     f.up({3, 0});
@@ -574,9 +572,7 @@ TEST(EndDrag, EscapeCancels) {
     ToolFixture f;
     TPM_Path* a = f.addLine({0, 0}, {10, 0});
     f.click({5, 0});
-    f.move({10.05f, 0});
-    f.down({10.05f, 0});
-    f.move({15, 5});
+    f.pressAndMove({10.05f, 0}, {15, 5});
     ASSERT_TRUE(f.t().isEdgeDragging());
     EXPECT_EQ(f.t().overlay().dragPreviewShapes.size(), 1u);
     f.t().escape();
@@ -665,9 +661,7 @@ TEST(ShapeDrag, AnotherToolOrAnUndoEndsItSafely) {
     TPM_Path* moving = f.addLine({0, 0}, {20, 0});
     f.click({3, 0});
     const int undoBefore = f.s().undoCount();
-    f.move({3, 0});
-    f.down({3, 0});
-    f.move({8, 5});
+    f.pressAndMove({3, 0}, {8, 5});
     ASSERT_TRUE(f.t().isShapeDragging());
     // A tool key in the middle of a drag: the shape goes back, nothing recorded.
     f.t().chooseTool(TToolKind::Line);
@@ -678,9 +672,7 @@ TEST(ShapeDrag, AnotherToolOrAnUndoEndsItSafely) {
     // An undo replaces every shape: the drag is dropped without touching them.
     f.t().chooseTool(TToolKind::Select);
     f.click({3, 0});
-    f.move({3, 0});
-    f.down({3, 0});
-    f.move({8, 5});
+    f.pressAndMove({3, 0}, {8, 5});
     ASSERT_TRUE(f.t().isShapeDragging());
     f.s().undo();
     const TCanvasOverlay o = f.t().overlay(); // painting in between is safe
