@@ -363,6 +363,11 @@ int setSelectedEllipsesSize(TDocumentSession& session, const TToolSettings& s) {
 // ---------------------------------------------------------------------------
 // Previews
 
+QString previewLabelText(const TPreviewLabel& label, const TLengthFormatSettings& settings,
+                         const QLocale& locale) {
+    return label.prefix + formatLength(settings, true, false, label.length, locale);
+}
+
 TToolPreview toolPreview(TToolKind tool, const std::vector<TPointF>& clicked, TPointF cursor,
                          bool shift, const TToolSettings& s,
                          const std::vector<TPointF>& referenceDirs, float scale) {

@@ -6,6 +6,7 @@
 // previews the canvas draws while a shape is in progress. Plain functions
 // over points; millimetres, degrees, positive angles clockwise on the screen.
 
+#include "app/uUnitLengthFormat.h"
 #include "canvas/UToolState.h"
 #include "geometry/UGeometry.h"
 #include "geometry/UPathData.h"
@@ -114,6 +115,10 @@ struct TPreviewLabel {
     double length = 0.0;    // millimetres
     float opacity = 1.0f;
 };
+
+// The label's text: prefix + the length with unit in the long form.
+QString previewLabelText(const TPreviewLabel& label, const TLengthFormatSettings& settings,
+                         const QLocale& locale = QLocale());
 
 // What the canvas draws for the shape in progress: dotted strokes in the
 // drawing colour (or the centre-line colour), labels, and filled dots of

@@ -13,6 +13,7 @@
 #include "canvas/USnapping.h"
 #include "canvas/UToolState.h"
 
+#include <Qt>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -258,3 +259,6 @@ private:
 // A point in millimetres rounded to 0.001 mm (half to even), as the view
 // converts the cursor.
 TPointF roundToMicron(TPointF p);
+
+// The modifier keys of a Qt event.
+TShiftState shiftStateFrom(Qt::KeyboardModifiers mods);

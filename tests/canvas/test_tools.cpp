@@ -44,6 +44,13 @@ TEST(ToolSwitch, TableAndAvailability) {
     EXPECT_FALSE(f.t().chooseToolByKey(QChar('p'))); // stitching: not built yet
 }
 
+TEST(ToolSwitch, ModifiersFromQt) {
+    EXPECT_EQ(shiftStateFrom(Qt::ShiftModifier | Qt::AltModifier),
+              (TShiftState{true, false, true}));
+    EXPECT_EQ(shiftStateFrom(Qt::ControlModifier), ctrl());
+    EXPECT_EQ(shiftStateFrom(Qt::NoModifier), TShiftState{});
+}
+
 TEST(ToolSwitch, ChoosingATool) {
     ToolFixture f;
     f.t().chooseTool(TToolKind::Line);
@@ -742,6 +749,9 @@ TEST(Previews, WhatEachToolShowsInProgress) {
     EXPECT_EQ(p.labels[1].prefix, "Height=");
     EXPECT_EQ(p.labels[1].length, 8.0);
     ASSERT_EQ(p.dots.size(), 1u);
+    EXPECT_EQ(previewLabelText(p.labels[0], lengthFormatFor(umMM), QLocale::c()),
+              QStringLiteral("Width=") +
+                  formatLength(lengthFormatFor(umMM), true, false, 6.0, QLocale::c()));
     // Arc by radius: both possible arcs after one point, the chosen one in
     // the centre-line colour after two.
     s.arcMode = TArcMode::Radius;
