@@ -166,6 +166,9 @@ public:
     // in the document.
     TPM_Path* lastRightClickItem() const;
 
+    // The controller's own search. It is checked against the document only
+    // at the start of each event: call sync() on it before a search made at
+    // any other time.
     TShapeSearch& search() { return m_search; }
 
 private:
