@@ -1,0 +1,94 @@
+#pragma once
+
+// A document session with the canvas tool logic on top, driven the way the
+// canvas widget drives it: mouse events in millimetres with modifiers and
+// the current scale.
+
+#include "../geometry/ShapeMakers.h"
+#include "canvas/UTools.h"
+#include "model/UDocumentSession.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace tooltest {
+
+inline TShiftState shift() {
+    return {true, false, false};
+}
+inline TShiftState ctrl() {
+    return {false, true, false};
+}
+inline TShiftState alt() {
+    return {false, false, true};
+}
+
+struct ToolFixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TDocumentSession> session;
+    std::unique_ptr<TToolController> tools;
+    float scale = 10.0f; // pixels per millimetre
+
+    ToolFixture() {
+        TLoadContext ctx;
+        session = std::make_unique<TDocumentSession>(ctx, dir.path());
+        session->clock = [] { return 45000.0; };
+        session->resetHistory();
+        tools = std::make_unique<TToolController>(*session);
+    }
+    TDocumentSession& s() { return *session; }
+    TShapeList& doc() { return session->document(); }
+    TToolController& t() { return *tools; }
+    // A search of its own, checking the document before every search.
+    TShapeSearch& search() {
+        if (!ownSearch)
+            ownSearch = std::make_unique<TShapeSearch>(*session);
+        return *ownSearch;
+    }
+    std::unique_ptr<TShapeSearch> ownSearch;
+
+    // Adds a shape through the edit pattern (one undo step), with a new id.
+    TPM_Path* add(TPM_PathPtr p, int layer = 0) {
+        p->updateId(session->nextId());
+        auto scope = session->beginEdit();
+        TPM_Path* r = scope.add(std::move(p), layer);
+        scope.commit();
+        return r;
+    }
+    TPM_Path* addLine(TPointF a, TPointF b, int layer = 0) {
+        return add(shapes::line(a, b), layer);
+    }
+
+    TPointerEvent ev(TPointF mm, TShiftState m = {}, TMouseButton b = TMouseButton::Left) const {
+        return {mm, m, scale, b};
+    }
+    TCanvasResponse down(TPointF mm, TShiftState m = {}) { return tools->mouseDown(ev(mm, m)); }
+    TCanvasResponse move(TPointF mm, TShiftState m = {}) { return tools->mouseMove(ev(mm, m)); }
+    TCanvasResponse up(TPointF mm, TShiftState m = {}) { return tools->mouseUp(ev(mm, m)); }
+    // A click as the user makes it: the cursor arrives, presses, releases.
+    TCanvasResponse click(TPointF mm, TShiftState m = {}) {
+        move(mm, m);
+        down(mm, m);
+        return up(mm, m);
+    }
+    // Press at a and move in steps to b, the button still held.
+    void pressAndMove(TPointF a, TPointF b, TShiftState m = {}, int steps = 5) {
+        move(a, m);
+        down(a, m);
+        for (int i = 1; i <= steps; ++i)
+            move(a + (b - a) * (float(i) / float(steps)), m);
+    }
+    // Press at a, move in steps to b, release at b.
+    TCanvasResponse drag(TPointF a, TPointF b, TShiftState m = {}, int steps = 5) {
+        pressAndMove(a, b, m, steps);
+        return up(b, m);
+    }
+    int selectedCount() const {
+        int n = 0;
+        for (const auto& p : session->document())
+            n += p->FSelected ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace tooltest
