@@ -775,6 +775,8 @@ void TfrmPelm::startUp(const QStringList& arguments) {
     if (m_session->document().printPageCount() == 0)
         m_session->document().clearPrintPagesInfo();
 
+    // The first idle moment registers the number boxes for the overlay
+    // editor and the inch unit; the window has no number boxes yet.
     TimerAutoSave->start();
     if (m_updateChecker->setUpdateUrl(FOptions.FUpdateURL))
         m_updateChecker->start();
@@ -1154,7 +1156,8 @@ void TfrmPelm::updateStatusPosition(float x, float y) {
     const TPointF world = pbox->screenToWorld({x, y});
     TLengthFormatSettings settings = FOptions.FLengthFormatSettings;
     settings.InchDisplayMode = idmDecimal;
-    const double scale = std::trunc(double(pbox->FScale.x) * 100.0 + 1e-6) / 100.0;
+    // Two decimals, cut off; the small allowance keeps a single 4.6 from showing 4.59.
+    const double scale = std::trunc(double(pbox->FScale.x) * 100.0 + 1e-4) / 100.0;
     lblStatus->setText(QStringLiteral("Scale ") + QLocale().toString(scale, 'g', 6) +
                        QStringLiteral(", Pos: (") + formatLength(settings, true, true, world.x) +
                        QStringLiteral(", ") + formatLength(settings, true, true, world.y) +

@@ -3,19 +3,23 @@
 
 #include "test_main_window_support.h"
 
+#include "app/ui/fOptions.h"
 #include "canvas/ui/fCanvas.h"
 #include "canvas/ui/uLaunchHUD.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
 using namespace mainwindowtest;
 
@@ -453,6 +457,27 @@ TEST_F(MainWindow, AWindowThatCannotStartIsReported) {
     EXPECT_EQ(rec.errors, QStringList{QStringLiteral("No such file or directory")});
 }
 
+TEST_F(MainWindow, TheOptionsDialogChangesTheOptionsAndTheUnitLabels) {
+    TfrmPelm& w = start();
+    auto* dialog = w.findChild<TfrmOptions*>();
+    ASSERT_NE(dialog, nullptr);
+    QTimer::singleShot(0, dialog, [dialog] {
+        dialog->rbUnitModeImperial->setChecked(true);
+        dialog->chkUseAutoSave->setChecked(true);
+        dialog->accept();
+    });
+    w.action(QStringLiteral("actOpenOptions"))->trigger();
+    EXPECT_EQ(w.options().FUnitMode, umIN);
+    EXPECT_TRUE(w.options().FUseAutoSave);
+    // Cancel changes nothing.
+    QTimer::singleShot(0, dialog, [dialog] {
+        dialog->chkUseAutoSave->setChecked(false);
+        dialog->reject();
+    });
+    w.action(QStringLiteral("actOpenOptions"))->trigger();
+    EXPECT_TRUE(w.options().FUseAutoSave);
+}
+
 TEST_F(MainWindow, TheCanvasAndRulersAreInPlace) {
     TfrmPelm& w = start();
     w.show();
@@ -474,6 +499,13 @@ TEST_F(MainWindow, TheCanvasAndRulersAreInPlace) {
                  QStringLiteral("Scale 10, Pos: (") + formatLength(mm, true, true, 10.0) +
                      QStringLiteral(", ") + formatLength(mm, true, true, 5.0) +
                      QStringLiteral(")"));
+    // The scale shows two decimals, cut off.
+    pbox->FScale = {4.6f, 4.6f};
+    QTest::mouseMove(pbox, QPoint(46, 46));
+    QTRY_VERIFY(w.statusLabel()->text().startsWith(QStringLiteral("Scale 4.6, Pos: (")));
+    pbox->FScale = {2.345f, 2.345f};
+    QTest::mouseMove(pbox, QPoint(47, 47));
+    QTRY_VERIFY(w.statusLabel()->text().startsWith(QStringLiteral("Scale 2.34, Pos: (")));
 }
 
 } // namespace
