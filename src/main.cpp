@@ -1,19 +1,19 @@
 #include "canvas/ui/fPM_CAD_Main.h"
+#include "model/UError.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     TfrmPelm window;
-    const QStringList args = QApplication::arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--instance-id")) {
-            ++i;
-            continue;
-        }
-        window.openProjectFile(args[i]);
-        break;
+    try {
+        window.startUp(QApplication::arguments());
+    } catch (const TPelmoraError& e) {
+        // Only a data folder that cannot be created stops the start-up.
+        QMessageBox::critical(nullptr, QStringLiteral("Pelmora"), e.message());
+        return 1;
     }
     window.show();
     return app.exec();

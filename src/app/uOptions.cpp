@@ -218,6 +218,7 @@ void readOptions(const TIniFile& ini, TPM_Options& o, TMainWindowIniSettings& w,
     r.readInt(kGeneral, QStringLiteral("Unit"), unit, int(umMM), int(umIN));
     o.SetUnitMode(TUnitMode(unit));
     r.readBool(kGeneral, QStringLiteral("NewSet"), o.FNewPrickingIronsAdded);
+    r.readString(kGeneral, QStringLiteral("UpdateURL"), o.FUpdateURL);
 }
 
 void writeOptions(TIniFile& ini, const TPM_Options& o, const TMainWindowIniSettings& w) {
@@ -295,6 +296,7 @@ void writeOptions(TIniFile& ini, const TPM_Options& o, const TMainWindowIniSetti
     setBool("Demo", "LoadAtStartup", o.FLoadDemoProjectAtStartup);
     setInt("General", "Unit", o.FUnitMode == umIN ? 1 : 0);
     setBool("General", "NewSet", o.FNewPrickingIronsAdded);
+    setText("General", "UpdateURL", o.FUpdateURL);
 }
 
 namespace {

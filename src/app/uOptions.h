@@ -68,6 +68,9 @@ public:
     TUnitMode FUnitMode = umMM;
     TLengthFormatSettings FLengthFormatSettings;
     bool FNewPrickingIronsAdded = false;
+    // Address of the update server's versions answer (General / UpdateURL).
+    // Empty: the program never checks for updates.
+    QString FUpdateURL;
 };
 
 // The values the options file keeps for main-window controls. The defaults

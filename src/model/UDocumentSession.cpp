@@ -56,6 +56,11 @@ TDocumentSession::TDocumentSession(TLoadContext loadContext, QString dataFolder)
 
 TDocumentSession::~TDocumentSession() = default;
 
+void TDocumentSession::setLanguage(const QString& langId) {
+    m_ctx.langId = langId;
+    m_doc->setLangID(langId);
+}
+
 void TDocumentSession::setCurrentStyle(int palletIndex, TAlphaColor color, float thickness,
                                        TStrokeDash dash) {
     m_ctx.currentPalletIndex = palletIndex;

@@ -58,6 +58,9 @@ public:
     void setCurrentStyle(int palletIndex, TAlphaColor color, float thickness, TStrokeDash dash);
     void setActiveLayer(int layer) { m_ctx.activeLayer = layer; }
     int activeLayer() const { return m_ctx.activeLayer; }
+    // The interface language: new layers are named in it, and so are the
+    // documents loaded from now on.
+    void setLanguage(const QString& langId);
     const TLoadContext& loadContext() const { return m_ctx; }
 
     // Called after every change that needs the canvas and rulers painted

@@ -1,100 +1,1173 @@
 #include "canvas/ui/fPM_CAD_Main.h"
 
+#include "app/UUpdateCheck.h"
+#include "app/uAppPaths.h"
+#include "app/uLaunchAnotherInstance.h"
+#include "app/ui/fOptions.h"
+#include "app/ui/uTranslateWidgets.h"
+#include "app/ui/uUpdateChecker.h"
+#include "canvas/ui/fCanvas.h"
+#include "canvas/ui/uLaunchHUD.h"
 #include "model/UError.h"
+#include "stitching/ui/fPrickingIronsPanel.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPainter>
-#include <QPainterPath>
-#include <QWidget>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
 
-class TSimpleCanvas : public QWidget {
-public:
-    explicit TSimpleCanvas(QWidget* parent) : QWidget(parent) {
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, Qt::black);
-        setPalette(p);
-        setMinimumSize(400, 300);
-    }
-    const TShapeList* doc = nullptr; // not owned
+namespace {
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!doc || doc->isEmpty())
-            return;
-        TRectF box;
-        bool first = true;
-        for (const auto& s : *doc) {
-            const TRectF b = s->getBoundary(false);
-            if (first)
-                box = b, first = false;
-            else
-                box.unite(b);
-        }
-        const double w = std::max(1e-3, double(box.width()));
-        const double h = std::max(1e-3, double(box.height()));
-        const double scale = std::min((width() - 20) / w, (height() - 20) / h);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(10 + (width() - 20 - w * scale) / 2,
-                          10 + (height() - 20 - h * scale) / 2);
-        painter.scale(scale, scale);
-        painter.translate(-box.left, -box.top);
-        for (const auto& s : *doc) {
-            if (!doc->GetlayerVisible(s->FLayerID))
-                continue;
-            QPen pen(QColor::fromRgba(s->FColor));
-            pen.setCosmetic(true);
-            pen.setWidthF(std::max(1.0f, s->FThickness));
-            painter.setPen(pen);
-            painter.drawPath(s->FData.toPainterPath());
-        }
-    }
+const QString kCaptionBase = QStringLiteral("Pelmora ver3.0.0");
+const QString kProjectFilter = QStringLiteral("Pelmora (*.pel)");
+const QString kTranslationFilter = QStringLiteral("Pelmora Translation TSV File (*.tsv)");
+constexpr int kAutoSaveIntervalMs = 1000;
+// The heads-up message stays at least this long while a window starts.
+constexpr int kNewWindowHudMs = 500;
+
+// The commands whose behaviour exists; every other command stays disabled
+// until it is built.
+bool isBuiltCommand(const QString& name) {
+    static const QStringList built = {
+        QStringLiteral("actNewProject"),     QStringLiteral("actLoadProject"),
+        QStringLiteral("actSaveProject"),    QStringLiteral("actSaveProjectAs"),
+        QStringLiteral("actOpenNewWindow"),  QStringLiteral("actOpenOptions"),
+        QStringLiteral("actClose"),          QStringLiteral("actUndo"),
+        QStringLiteral("actRedo"),           QStringLiteral("actCopyToClipboard"),
+        QStringLiteral("actCutToClipboard"), QStringLiteral("actPasteFromClipboard"),
+        QStringLiteral("actResetView"),      QStringLiteral("actImportTranslationFile"),
+        QStringLiteral("actVisitWebsite"),   QStringLiteral("sbSelect"),
+        QStringLiteral("actAlignment"),      QStringLiteral("actOrder"),
+    };
+    return built.contains(name);
+}
+
+// The pages of the top tab bar, one per tool that has settings.
+const char* const kTopTabs[] = {
+    "tabTop_Home",       "tabTop_Line",        "tabTop_Ellipse",  "tabTop_Arc",
+    "tabTop_Rect",       "tabTop_Text",        "tabTop_Pricking", "tabTop_Offset",
+    "tabTop_CenterLine", "tabTop_DistMarking", "tabTop_Trimming", "tabTop_Dimension",
+    "tabTop_Backdrop",   "tabTop_Leather",
 };
 
-TfrmPelm::TfrmPelm(QWidget* parent) : QMainWindow(parent), m_doc(std::make_unique<TShapeList>()) {
-    m_doc->clearAll();
-    addBuiltInIrons(m_irons, false, QStringLiteral("en"));
-    m_canvas = new TSimpleCanvas(this);
-    m_canvas->doc = m_doc.get();
-    setCentralWidget(m_canvas);
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->addAction(tr("&Open..."), this, [this] {
-        const QString f = QFileDialog::getOpenFileName(this, tr("Open"), QString(),
-                                                       QStringLiteral("Pelmora (*.pel)"));
-        if (!f.isEmpty())
-            openProjectFile(f);
+// The tool buttons of the left tool bar, one exclusive group.
+const char* const kTools[] = {
+    "sbSelect",       "sbDot",      "sbLine",
+    "sbBezier",       "sbCircle",   "sbArc",
+    "sbRect",         "sbText",     "sbStitch",
+    "sbMentori",      "sbOffset",   "sbCenterLine",
+    "sbDistMarkLine", "sbTrimming", "sbDimensionLine",
+    "sbMandala",      "sbBackdrop", "sbLeatherSimulator",
+};
+
+} // namespace
+
+TMainWindowPrompts TMainWindowPrompts::standard() {
+    TMainWindowPrompts p;
+    p.askYesNoCancel = [](QWidget* parent, const QString& text) {
+        return QMessageBox::warning(parent, QStringLiteral("Pelmora"), text,
+                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                    QMessageBox::Yes);
+    };
+    p.askYesNo = [](QWidget* parent, const QString& text) {
+        return QMessageBox::question(parent, QStringLiteral("Pelmora"), text,
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    p.askInformationYesNo = [](QWidget* parent, const QString& text) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Pelmora"), text,
+                        QMessageBox::Yes | QMessageBox::No, parent);
+        return box.exec() == QMessageBox::Yes;
+    };
+    p.error = [](QWidget* parent, const QString& text) {
+        QMessageBox::critical(parent, QStringLiteral("Pelmora"), text);
+    };
+    p.information = [](QWidget* parent, const QString& text) {
+        QMessageBox::information(parent, QStringLiteral("Pelmora"), text);
+    };
+    p.openFileName = [](QWidget* parent, const QString& caption, const QString& start,
+                        const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, caption, start, filter);
+    };
+    p.saveFileName = [](QWidget* parent, const QString& caption, const QString& start,
+                        const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, caption, start, filter);
+    };
+    p.startNewWindow = [](const QString& instanceId, QString* error) {
+        return launchAnotherInstance(QCoreApplication::applicationFilePath(), instanceId, error);
+    };
+    p.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return p;
+}
+
+// ---------------------------------------------------------------------------
+// Building the window
+
+TfrmPelm::TfrmPelm(TMainWindowPrompts prompts, QWidget* parent)
+    : QMainWindow(parent), m_prompts(std::move(prompts)) {
+    setObjectName(QStringLiteral("frmPelm"));
+    createActions();
+    createMenus();
+    createToolBars();
+    createPanels();
+    createStatusBar();
+    m_frmOptions = new TfrmOptions(this);
+
+    TimerAutoSave = new QTimer(this);
+    TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
+    TimerAutoSave->setInterval(kAutoSaveIntervalMs);
+    connect(TimerAutoSave, &QTimer::timeout, this, &TfrmPelm::autoSaveTick);
+
+    m_updateChecker = new TUpdateChecker(this);
+    m_updateChecker->onNewerVersion = [this](int latest) {
+        if (m_prompts.askInformationYesNo(this, newVersionQuestion(FMultiLang, FLangID, latest)))
+            visitWebsite();
+    };
+    // Shop catalogues arrive with the leather catalogue, which is not built
+    // yet: without an importer the check fetches none.
+
+    rebuildLanguageMenu();
+    retranslate();
+    updateCaption();
+    resize(1280, 800);
+}
+
+TfrmPelm::~TfrmPelm() {
+    if (m_session && !m_shutDownDone)
+        shutDown();
+    pbox->setSession(nullptr);
+    // The panel refers to the catalogue, which goes before the widgets do.
+    delete m_ironsPanel;
+}
+
+QAction* TfrmPelm::makeAction(const char* name, const char* keys) {
+    auto* a = new QAction(this);
+    a->setObjectName(QString::fromLatin1(name));
+    if (keys)
+        a->setShortcut(QKeySequence(QString::fromLatin1(keys), QKeySequence::PortableText));
+    a->setEnabled(isBuiltCommand(a->objectName()));
+    addAction(a); // shortcuts work whichever menu holds the command
+    m_commands << a;
+    return a;
+}
+
+QMenu* TfrmPelm::makeMenu(const char* name, QMenu* parent) {
+    auto* m = new QMenu(this);
+    m->setObjectName(QString::fromLatin1(name));
+    if (parent)
+        parent->addMenu(m);
+    return m;
+}
+
+void TfrmPelm::fillMenu(QMenu* menu, std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+        if (qstrcmp(n, "-") == 0)
+            menu->addSeparator();
+        else if (QAction* a = action(QString::fromLatin1(n)))
+            menu->addAction(a);
+    }
+}
+
+QAction* TfrmPelm::action(const QString& name) const {
+    for (QAction* a : m_commands)
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+void TfrmPelm::createActions() {
+    // File
+    makeAction("actNewProject", "Ctrl+N");
+    makeAction("actLoadProject", "Ctrl+O");
+    makeAction("actOpenDemoProject");
+    makeAction("actSaveProject", "Ctrl+S");
+    makeAction("actSaveProjectAs", "Ctrl+Shift+S");
+    makeAction("actImportSVG");
+    makeAction("actExportAsSVG");
+    makeAction("actExportAsDXF");
+    makeAction("actExportAsPDF");
+    makeAction("actPrint", "Ctrl+P");
+    makeAction("actImportRepository");
+    makeAction("miToParts");
+    makeAction("actImportCatalog");
+    makeAction("actExportCatalog");
+    makeAction("actOpenNewWindow");
+    makeAction("actOpenOptions");
+    makeAction("actClose", "Alt+F4");
+    // Edit
+    makeAction("actUndo", "Ctrl+Z");
+    makeAction("actRedo", "Ctrl+Shift+Z");
+    makeAction("actCutToClipboard", "Ctrl+X");
+    makeAction("actCopyToClipboard", "Ctrl+C");
+    makeAction("actPasteFromClipboard", "Ctrl+V");
+    makeAction("actSelectAll", "Ctrl+A");
+    makeAction("actDeselectAll", "Ctrl+D");
+    makeAction("actDeleteSelectedShapes");
+    makeAction("actClearAll");
+    makeAction("actCreateGroup", "Ctrl+G");
+    makeAction("actUngroup", "Ctrl+U");
+    makeAction("actAlignLeft", "Ctrl+Alt+L");
+    makeAction("actAlignRight", "Ctrl+Alt+R");
+    makeAction("actAlignTop", "Ctrl+Alt+T");
+    makeAction("actAlignBottom", "Ctrl+Alt+B");
+    // Ctrl+Alt+H also names "hide other layers"; one key cannot run two
+    // commands, so alignment keeps it with its five siblings.
+    makeAction("actAlignMiddleH", "Ctrl+Alt+H");
+    makeAction("actAlignMiddleV", "Ctrl+Alt+V");
+    makeAction("actOrder_BringToFront");
+    makeAction("actOrder_SendToBack");
+    makeAction("actRotateCW1Deg");
+    makeAction("actRotateCW5Deg");
+    makeAction("actRotateCCW1Deg");
+    makeAction("actRotateCCW5Deg");
+    makeAction("actSpecifyRotationAngle");
+    makeAction("actScaleUp1");
+    makeAction("actScaleUp5");
+    makeAction("actScaleDown1");
+    makeAction("actScaleDown5");
+    makeAction("actSpecifyScaleRatio");
+    makeAction("actSpecifyScaleRatioHorizontally");
+    makeAction("actSpecifyScaleRatioVertically");
+    makeAction("actSetAsRotationCenter");
+    makeAction("actSetAsSnapPoint");
+    makeAction("actFlipHorizontally", "Ctrl+I");
+    makeAction("actFlipVertically", "Ctrl+J");
+    makeAction("actLineSymmetry", "Ctrl+L");
+    makeAction("actMoveOrCopyWithSetDistance", "Ctrl+Shift+C");
+    makeAction("actEditShapeSize");
+    makeAction("actEditLineAngle");
+    makeAction("actMakeSelectedLineHorizontal");
+    makeAction("actMakeSelectedLineVertical");
+    makeAction("actReversePath", "Ctrl+F");
+    makeAction("actConvertArcToBezier");
+    makeAction("actExtendOrTrimLines");
+    makeAction("actShowHideBeizerOffsetSupportLInes");
+    makeAction("actDeleteDuplicates");
+    makeAction("actConvertToPath", "F9");
+    makeAction("actConvertACopyToPath", "F10");
+    makeAction("actSeparateTemplateIntoShapes", "F8");
+    makeAction("actEditFontList");
+    makeAction("actBackToSelectMode", "Ctrl+B");
+    makeAction("actBezierCp_makeOpponentFlat");
+    makeAction("actBezierCp_makeOpponentSameLength");
+    makeAction("actBezierCp_makeOpponentSymmetric");
+    // View
+    makeAction("actResetView", "Ctrl+R");
+    makeAction("actShowHideGrid");
+    makeAction("actShowHideScale");
+    QAction* black = makeAction("actSetGridBackgroundBlack");
+    QAction* white = makeAction("actSetGridBackgroundWhite");
+    makeAction("actShowHideDimensionLines", "F5");
+    makeAction("actShowHideStitchingSimulator", "F6");
+    makeAction("actShowHidePrintAreas", "F7");
+    // Layer
+    makeAction("actLayer_AddNewLayer", "Ctrl+Alt+N");
+    // Ctrl+Alt+D also names "duplicate on the layer below"; deleting keeps it.
+    makeAction("actLayer_DeleteLayer", "Ctrl+Alt+D");
+    makeAction("actLayer_ChangeName", "Ctrl+Alt+C");
+    makeAction("actLayer_MoveUp", "Ctrl+Alt+U");
+    makeAction("actLayer_MoveDown", "Ctrl+Alt+J");
+    makeAction("actLayer_ToggleIndependentLayer");
+    makeAction("actLayer_HideOtherLayers");
+    makeAction("actLayer_ShowAllLayers", "Ctrl+Alt+A");
+    makeAction("actLayer_IgnoreLayer", "Ctrl+Alt+I");
+    makeAction("actLayer_HighlightShapesOnCurrentLayer", "Ctrl+Alt+E");
+    makeAction("actLayer_MergeIntoBelow", "Ctrl+Alt+M");
+    makeAction("actLayer_FlattenAllLayers", "Ctrl+Alt+F");
+    makeAction("actLayer_MoveSelectedShapesToTheLayerBelow", "Ctrl+Alt+Y");
+    makeAction("actLayer_DuplicateSelectedShapesOnBelowLayer");
+    makeAction("actLayer_MoveToAnotherLayer", "Ctrl+Alt+Q");
+    makeAction("actLayer_ActivateLayerOfSelectedShape");
+    // Line palette
+    makeAction("actLinePaletteShowHide");
+    makeAction("actLinePaletteSelectAll");
+    makeAction("actLinePaletteUnselectLineType");
+    makeAction("actLinePaletteUnselectOthers");
+    // Stitching
+    makeAction("actChangeStitchingHoleShape", "Ctrl+H");
+    makeAction("actDeleteStitchingHolesOnSelectedPaths", "Ctrl+Del");
+    makeAction("actCountNumOfStitchingHolesOnSelectedPaths");
+    makeAction("actBoxStitch");
+    makeAction("actExtractAsBoxStitchLine");
+    makeAction("actSelectNextStitchingHole");
+    makeAction("actEndsStitchHere");
+    makeAction("actChangeThreadColor");
+    makeAction("actFixStitchingOrder");
+    makeAction("actToggleAlwaysShowStitchSimulator");
+    // Tools
+    makeAction("actWatchBandWizard");
+    makeAction("actJigsawPuzzle");
+    makeAction("actBoxJointMaker");
+    makeAction("actMakeDiceCup");
+    makeAction("actLetterStampSimulator");
+    makeAction("actDesignHelper_GoldenRatio");
+    makeAction("actDesignHelper_WhiteSilverRatio");
+    makeAction("actDrawGoldenSpiral");
+    makeAction("actDrawBoundary");
+    makeAction("actOpenRepository");
+    makeAction("actSimulateWithLeatherPicture");
+    makeAction("actLeatherSim_RotateImage");
+    makeAction("actAddBackdrop");
+    makeAction("actMirrorMandalaItem", "Ctrl+Y");
+    makeAction("actHowToUseMandala");
+    // Language and help
+    makeAction("actImportTranslationFile");
+    makeAction("miBecomeATranslator");
+    makeAction("actViewHotKeyList");
+    makeAction("actVisitWebsite");
+
+    m_backgroundGroup = new QActionGroup(this);
+    for (QAction* a : {black, white}) {
+        a->setCheckable(true);
+        m_backgroundGroup->addAction(a);
+    }
+    black->setChecked(true);
+
+    m_toolGroup = new QActionGroup(this);
+    m_toolGroup->setObjectName(QStringLiteral("Shapes"));
+    m_toolGroup->setExclusive(true);
+    for (const char* t : kTools) {
+        QAction* a = makeAction(t);
+        a->setCheckable(true);
+        m_toolGroup->addAction(a);
+    }
+    action(QStringLiteral("sbSelect"))->setChecked(true);
+
+    auto on = [this](const char* name, auto slot) {
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
+    };
+    on("actNewProject", [this] { newProject(); });
+    on("actLoadProject", [this] { loadProject(); });
+    on("actSaveProject", [this] { saveProject(); });
+    on("actSaveProjectAs", [this] { saveProjectAs(); });
+    on("actOpenNewWindow", [this] { openNewWindow(); });
+    on("actOpenOptions", [this] { openOptions(); });
+    on("actClose", [this] { close(); });
+    on("actUndo", [this] { undo(); });
+    on("actRedo", [this] { redo(); });
+    on("actCopyToClipboard", [this] {
+        try {
+            m_session->copySelection();
+        } catch (const TPelmoraError& e) {
+            showError(e);
+        }
     });
-    file->addAction(tr("E&xit"), this, &QWidget::close);
-    resize(1000, 700);
+    on("actCutToClipboard", [this] {
+        try {
+            m_session->cutSelection();
+        } catch (const TPelmoraError& e) {
+            showError(e);
+        }
+    });
+    on("actPasteFromClipboard", [this] { pasteFromClipboard(); });
+    on("actResetView", [this] { resetView(); });
+    on("actImportTranslationFile", [this] { importTranslationFile(); });
+    on("actVisitWebsite", [this] { visitWebsite(); });
+}
+
+void TfrmPelm::createMenus() {
+    QMenu* file = makeMenu("miFile");
+    fillMenu(file, {"actNewProject",
+                    "actLoadProject",
+                    "actOpenDemoProject",
+                    "-",
+                    "actSaveProject",
+                    "actSaveProjectAs",
+                    "-",
+                    "actImportSVG",
+                    "actExportAsSVG",
+                    "actExportAsDXF",
+                    "actExportAsPDF",
+                    "-",
+                    "actPrint",
+                    "-",
+                    "actImportRepository",
+                    "miToParts",
+                    "-",
+                    "actImportCatalog",
+                    "actExportCatalog",
+                    "-",
+                    "actOpenNewWindow",
+                    "-",
+                    "actOpenOptions",
+                    "-",
+                    "actClose"});
+
+    QMenu* edit = makeMenu("miEdit");
+    fillMenu(edit, {"actUndo", "actRedo", "-", "actCutToClipboard", "actCopyToClipboard",
+                    "actPasteFromClipboard", "-", "actSelectAll", "actDeselectAll",
+                    "actDeleteSelectedShapes", "actClearAll", "-", "actCreateGroup", "actUngroup"});
+    // The parents of the alignment and order commands only open their submenus.
+    QMenu* align = makeMenu("miAlignment", edit);
+    align->menuAction()->setObjectName(QStringLiteral("actAlignment"));
+    m_commands << align->menuAction();
+    fillMenu(align, {"actAlignLeft", "actAlignRight", "actAlignTop", "actAlignBottom",
+                     "actAlignMiddleH", "actAlignMiddleV"});
+    QMenu* order = makeMenu("miOrder", edit);
+    order->menuAction()->setObjectName(QStringLiteral("actOrder"));
+    m_commands << order->menuAction();
+    fillMenu(order, {"actOrder_BringToFront", "actOrder_SendToBack"});
+    edit->addSeparator();
+    fillMenu(makeMenu("miRotate", edit), {"actRotateCW1Deg", "actRotateCW5Deg", "actRotateCCW1Deg",
+                                          "actRotateCCW5Deg", "-", "actSpecifyRotationAngle"});
+    fillMenu(makeMenu("miScale", edit),
+             {"actScaleUp1", "actScaleUp5", "actScaleDown1", "actScaleDown5", "-",
+              "actSpecifyScaleRatio", "actSpecifyScaleRatioHorizontally",
+              "actSpecifyScaleRatioVertically"});
+    fillMenu(edit, {"actSetAsRotationCenter",
+                    "actSetAsSnapPoint",
+                    "-",
+                    "actFlipHorizontally",
+                    "actFlipVertically",
+                    "actLineSymmetry",
+                    "actMoveOrCopyWithSetDistance",
+                    "actEditShapeSize",
+                    "actEditLineAngle",
+                    "actMakeSelectedLineHorizontal",
+                    "actMakeSelectedLineVertical",
+                    "-",
+                    "actReversePath",
+                    "actConvertArcToBezier",
+                    "actExtendOrTrimLines",
+                    "actShowHideBeizerOffsetSupportLInes",
+                    "actDeleteDuplicates",
+                    "-",
+                    "actConvertToPath",
+                    "actConvertACopyToPath",
+                    "actSeparateTemplateIntoShapes",
+                    "-",
+                    "actEditFontList",
+                    "-",
+                    "actBackToSelectMode"});
+
+    QMenu* view = makeMenu("miView");
+    fillMenu(view, {"actResetView", "actShowHideGrid", "actShowHideScale", "-",
+                    "actSetGridBackgroundBlack", "actSetGridBackgroundWhite", "-",
+                    "actShowHideDimensionLines", "actShowHideStitchingSimulator",
+                    "actShowHidePrintAreas"});
+
+    // The Layer menu and the layer list's context menu hold the same commands.
+    const std::initializer_list<const char*> layerCommands = {
+        "actLayer_AddNewLayer",
+        "actLayer_DeleteLayer",
+        "-",
+        "actLayer_ChangeName",
+        "actLayer_MoveUp",
+        "actLayer_MoveDown",
+        "actLayer_ToggleIndependentLayer",
+        "-",
+        "actLayer_HideOtherLayers",
+        "actLayer_ShowAllLayers",
+        "actLayer_IgnoreLayer",
+        "actLayer_HighlightShapesOnCurrentLayer",
+        "-",
+        "actLayer_MergeIntoBelow",
+        "actLayer_FlattenAllLayers",
+        "-",
+        "actLayer_MoveSelectedShapesToTheLayerBelow",
+        "actLayer_DuplicateSelectedShapesOnBelowLayer",
+        "actLayer_MoveToAnotherLayer"};
+    QMenu* layer = makeMenu("miLayer");
+    fillMenu(layer, layerCommands);
+    fillMenu(makeMenu("pmnLayerList"), layerCommands);
+
+    QMenu* stitching = makeMenu("miStitching");
+    fillMenu(stitching, {"actChangeStitchingHoleShape", "actDeleteStitchingHolesOnSelectedPaths",
+                         "actCountNumOfStitchingHolesOnSelectedPaths", "-", "actBoxStitch",
+                         "actExtractAsBoxStitchLine", "-"});
+    QMenu* simulator = makeMenu("miStitchPattern", stitching);
+    fillMenu(simulator, {"actShowHideStitchingSimulator", "actSelectNextStitchingHole",
+                         "actEndsStitchHere", "actChangeThreadColor", "actFixStitchingOrder",
+                         "actToggleAlwaysShowStitchSimulator"});
+
+    QMenu* tools = makeMenu("miTools");
+    fillMenu(makeMenu("miGenerators", tools),
+             {"actWatchBandWizard", "actJigsawPuzzle", "actBoxJointMaker", "actMakeDiceCup",
+              "actLetterStampSimulator"});
+    fillMenu(
+        makeMenu("miDesignHelpers", tools),
+        {"actDesignHelper_GoldenRatio", "actDesignHelper_WhiteSilverRatio", "actDrawGoldenSpiral"});
+    fillMenu(tools, {"actDrawBoundary", "-", "actOpenRepository", "actAddBackdrop", "-"});
+    fillMenu(makeMenu("miLeatherSimulator", tools),
+             {"actSimulateWithLeatherPicture", "actLeatherSim_RotateImage"});
+    fillMenu(makeMenu("miMandala", tools), {"actMirrorMandalaItem", "actHowToUseMandala"});
+
+    m_languageMenu = makeMenu("miLanguage");
+
+    QMenu* help = makeMenu("miHelp");
+    fillMenu(help, {"actViewHotKeyList", "actVisitWebsite"});
+
+    for (QMenu* m : {file, edit, view, layer, stitching, tools, m_languageMenu, help})
+        menuBar()->addMenu(m);
+
+    // Pop-up menus of the palette, the Bezier control points and the selection.
+    fillMenu(makeMenu("pmLinePalette"),
+             {"actLinePaletteShowHide", "actLinePaletteSelectAll", "actLinePaletteUnselectLineType",
+              "actLinePaletteUnselectOthers"});
+    fillMenu(makeMenu("pmForBezierControlPoints"),
+             {"actBezierCp_makeOpponentFlat", "actBezierCp_makeOpponentSameLength",
+              "actBezierCp_makeOpponentSymmetric"});
+    QMenu* selected = makeMenu("pmForSelectedItems");
+    fillMenu(selected, {"actCutToClipboard", "actCopyToClipboard", "actPasteFromClipboard",
+                        "actDeleteSelectedShapes", "-", "actCreateGroup", "actUngroup"});
+    selected->addMenu(align);
+    selected->addMenu(order);
+    fillMenu(selected, {"-", "actFlipHorizontally", "actFlipVertically", "actLineSymmetry",
+                        "actSetAsRotationCenter", "actSetAsSnapPoint", "-"});
+    selected->addMenu(simulator);
+    fillMenu(makeMenu("miSelectionLayer", selected),
+             {"actLayer_ActivateLayerOfSelectedShape", "actLayer_MoveSelectedShapesToTheLayerBelow",
+              "actLayer_DuplicateSelectedShapesOnBelowLayer", "actLayer_MoveToAnotherLayer"});
+    fillMenu(selected, {"-", "actDrawGoldenSpiral", "miToParts"});
+}
+
+void TfrmPelm::createToolBars() {
+    auto* tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("tbTools"));
+    tools->setMovable(false);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* a : m_toolGroup->actions())
+        tools->addAction(a);
+    addToolBar(Qt::LeftToolBarArea, tools);
+}
+
+void TfrmPelm::createPanels() {
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+
+    // The top tab bar: Home with the common commands, and a page per tool
+    // with settings; a tool's page is shown while the tool is chosen.
+    tabTop = new QTabWidget(central);
+    tabTop->setObjectName(QStringLiteral("tabTop"));
+    tabTop->setDocumentMode(true);
+    for (const char* name : kTopTabs) {
+        auto* page = new QWidget(tabTop);
+        page->setObjectName(QString::fromLatin1(name));
+        tabTop->addTab(page, QString());
+    }
+    {
+        QWidget* home = tabTop->widget(0);
+        auto* row = new QHBoxLayout(home);
+        row->setContentsMargins(4, 2, 4, 2);
+        auto button = [&](const char* name, const char* command) {
+            auto* b = new QToolButton(home);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setProperty("translationKey", QString::fromLatin1(command));
+            b->setDefaultAction(action(QString::fromLatin1(command)));
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            row->addWidget(b);
+        };
+        button("btnNewProject", "actNewProject");
+        button("btnLoadProject", "actLoadProject");
+        button("btnSaveProject", "actSaveProject");
+        row->addSpacing(12);
+        button("btnUndo", "actUndo");
+        button("btnRedo", "actRedo");
+        row->addSpacing(12);
+        button("btnDelete", "actDeleteSelectedShapes");
+        button("btnLineSymmetry", "actLineSymmetry");
+        row->addSpacing(12);
+        button("btnResetView", "actResetView");
+        row->addStretch(1);
+    }
+    for (int i = 1; i < tabTop->count(); ++i)
+        tabTop->setTabVisible(i, false);
+    tabTop->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    column->addWidget(tabTop);
+
+    m_splitter = new QSplitter(Qt::Horizontal, central);
+    m_splitter->setObjectName(QStringLiteral("splitMain"));
+    column->addWidget(m_splitter, 1);
+
+    // The canvas with its rulers above and beside it.
+    auto* area = new QWidget(m_splitter);
+    area->setObjectName(QStringLiteral("pnlCanvas"));
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    pbox = new TCanvasWidget(area);
+    pbRulerX = new TRulerWidget(Qt::Horizontal, pbox, area);
+    pbRulerY = new TRulerWidget(Qt::Vertical, pbox, area);
+    auto* corner = new QWidget(area);
+    corner->setObjectName(QStringLiteral("pnlRulerCorner"));
+    corner->setFixedSize(TRulerWidget::kThickness, TRulerWidget::kThickness);
+    corner->setAutoFillBackground(true);
+    QPalette cp = corner->palette();
+    cp.setColor(QPalette::Window, QColor::fromRgba(0xFF303030));
+    corner->setPalette(cp);
+    grid->addWidget(corner, 0, 0);
+    grid->addWidget(pbRulerX, 0, 1);
+    grid->addWidget(pbRulerY, 1, 0);
+    grid->addWidget(pbox, 1, 1);
+    connect(pbox, &TCanvasWidget::mouseMovedTo, this,
+            [this](TPointF p) { updateStatusPosition(p.x, p.y); });
+    m_splitter->addWidget(area);
+
+    // The side column: layers, line palette and the project memo.
+    pnlRightBase = new QWidget(m_splitter);
+    pnlRightBase->setObjectName(QStringLiteral("pnlRightBase"));
+    auto* side = new QVBoxLayout(pnlRightBase);
+    side->setContentsMargins(4, 0, 2, 0);
+    gbLayers = new QGroupBox(pnlRightBase);
+    gbLayers->setObjectName(QStringLiteral("gbLayers"));
+    new QVBoxLayout(gbLayers);
+    gbLayers->setMinimumHeight(160);
+    side->addWidget(gbLayers, 2);
+    gbLinePalette = new QGroupBox(pnlRightBase);
+    gbLinePalette->setObjectName(QStringLiteral("gbLinePalette"));
+    new QVBoxLayout(gbLinePalette);
+    gbLinePalette->setMinimumHeight(220);
+    side->addWidget(gbLinePalette, 3);
+    btnProjectMemo = new QToolButton(pnlRightBase);
+    btnProjectMemo->setObjectName(QStringLiteral("btnProjectMemo"));
+    btnProjectMemo->setCheckable(true);
+    btnProjectMemo->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnProjectMemo->setAutoRaise(true);
+    side->addWidget(btnProjectMemo);
+    memoProject = new QPlainTextEdit(pnlRightBase);
+    memoProject->setObjectName(QStringLiteral("memoProject"));
+    side->addWidget(memoProject, 2);
+    connect(btnProjectMemo, &QToolButton::toggled, this, [this](bool on) { setMemoExpanded(on); });
+    connect(memoProject, &QPlainTextEdit::textChanged, this, [this] {
+        // Memo edits are part of the document: closing asks to save them.
+        if (m_settingMemo || !m_session)
+            return;
+        m_session->document().FMemo = memoProject->toPlainText();
+        m_session->markChanged();
+    });
+    m_splitter->addWidget(pnlRightBase);
+
+    // The right-hand panel of the stitching and mandala tools.
+    pnlRight2 = new QTabWidget(m_splitter);
+    pnlRight2->setObjectName(QStringLiteral("pnlRight2"));
+    m_ironsPanel = new TPrickingIronsPanel(FIrons, pnlRight2);
+    m_ironsPanel->setObjectName(QStringLiteral("tabPrickingIrons"));
+    pnlRight2->addTab(m_ironsPanel, QString());
+    auto* mandala = new QWidget(pnlRight2);
+    mandala->setObjectName(QStringLiteral("tabMandala"));
+    pnlRight2->addTab(mandala, QString());
+    pnlRight2->setTabVisible(1, false);
+    m_splitter->addWidget(pnlRight2);
+    pnlRight2->hide();
+
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    m_splitter->setStretchFactor(2, 0);
+    m_splitter->setSizes({960, 240, 220});
+    setCentralWidget(central);
+    setMemoExpanded(false);
+}
+
+void TfrmPelm::createStatusBar() {
+    auto label = [this](QLabel*& l, const char* name, const QString& text) {
+        l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+    };
+    label(lblStatus, "lblStatus", QStringLiteral("-"));
+    label(lblID, "lblID", QStringLiteral("-"));
+    label(lblLength, "lblLength", QStringLiteral("-"));
+    label(lblRange, "lblRange", QStringLiteral("-"));
+    label(lblNumOfStitches, "lblNumOfStitches", QStringLiteral("-"));
+    label(lblTotalLength, "lblTotalLength", QStringLiteral("-"));
+    statusBar()->addWidget(lblStatus, 1);
+    for (QLabel* l : {lblID, lblLength, lblRange, lblNumOfStitches, lblTotalLength})
+        statusBar()->addPermanentWidget(l);
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and shutdown
+
+void TfrmPelm::startUp(const QStringList& arguments) {
+    // 1. The translation table and the language menu came with the window.
+    //    Number boxes, the repeat guard of the function-key commands and the
+    //    tool controls belong to the tools, which are not built yet.
+    // 2. The options record starts with its defaults; the undo lists come
+    //    with the document session (13), which also picks the auto-save number.
+    // 3. Folders, and the caption without a file name.
+    FAppDataPath = appDataFolder();
+    appDataSubFolder(QStringLiteral("repository"));
+    appDataSubFolder(QStringLiteral("catalogs"));
+    updateCaption();
+    // 4. The line palette has its built-in entries; the canvas starts dark at
+    //    scale 10 and offset 0. Template repository, backdrop opacity, print
+    //    flags and watch-band parameters are not built yet.
+    // 5. Pricking irons from their file, or the whole built-in set.
+    const TIronsFileMessage ironsMessage = FIrons.loadAtStartUp(FAppDataPath, FLangID);
+    // 6. The selection tool and the Home tab.
+    action(QStringLiteral("sbSelect"))->setChecked(true);
+    tabTop->setCurrentIndex(0);
+    // 7. Options.
+    loadOptionsFile(optionsFilePath(), FOptions, FIniSettings);
+    pbox->FWhiteBGColor = FOptions.FWhiteBGColor;
+    // 8. The newer built-in irons, once; the irons tree with the default iron.
+    FOptions.FNewPrickingIronsAdded =
+        FIrons.builtInsAddedAtStartUp()
+            ? true
+            : FIrons.addNewerIronsOnce(FOptions.FNewPrickingIronsAdded, FLangID);
+    FIrons.selectDefaultIron();
+    m_ironsPanel->rebuild();
+    // 9. The font list; the notch box and the demo panel are not built yet.
+    if (FIniSettings.FRebuildFontList || FIniSettings.FFontList.isEmpty()) {
+        FIniSettings.FFontList = QFontDatabase::families();
+        FIniSettings.FRebuildFontList = false;
+    }
+    // 10. Language.
+    setLanguage(chooseStartupLanguage(FMultiLang, FOptions.FLangID, systemLanguageCode()));
+    if (!ironsMessage.isEmpty())
+        m_prompts.error(this,
+                        ironsMessage.text([this](const QString& k) { return translated(k); }));
+    // 11. Default font.
+    if (FOptions.FDefaultFont.isEmpty()) {
+        if (FLangID == QLatin1String("ja"))
+            FOptions.FDefaultFont = QStringLiteral("メイリオ");
+        else if (QFontDatabase::families().contains(QStringLiteral("Helvetica")))
+            FOptions.FDefaultFont = QStringLiteral("Helvetica");
+        else
+            FOptions.FDefaultFont = QStringLiteral("Arial");
+    }
+    // 12. The shop catalogues are not built yet.
+    // 13. The document.
+    TLoadContext ctx;
+    ctx.irons = &FIrons.FPrickingIronGroups;
+    ctx.pallets = &FIniSettings.FPallets;
+    ctx.multiLang = &FMultiLang;
+    ctx.langId = FLangID;
+    m_session = std::make_unique<TDocumentSession>(ctx, FAppDataPath);
+    m_session->onRepaint = [this] { repaintCanvas(); };
+    m_session->onCommandStateChanged = [this] { refreshCommandStates(); };
+    pbox->setSession(m_session.get());
+    selectPaletteEntryAsPen(0);
+    setMemoExpanded(false);
+    // 14. The template repository is not built yet.
+    // 15. The project of the command line, else auto-saved work (never in a
+    //     further window), else an empty document as the first undo step.
+    const TCommandLine commandLine = parseCommandLine(arguments);
+    const bool opened =
+        !commandLine.projectFile.isEmpty() && openProjectFile(commandLine.projectFile);
+    bool restored = false;
+    if (!opened && !commandLine.isAdditionalWindow)
+        restoreAutoSavedWork(&restored);
+    if (!opened && !restored)
+        m_session->resetHistory();
+    // 16. Unpacking the demo projects and the read-me of a new version: not built yet.
+    // 17. The layers list fills itself once the layers panel is wired in.
+    // 18. Opening the demo at start-up is not built yet; the document gets
+    //     its single default print page.
+    if (m_session->document().printPageCount() == 0)
+        m_session->document().clearPrintPagesInfo();
+
+    // The first idle moment registers the number boxes for the overlay
+    // editor and the inch unit; the window has no number boxes yet.
+    TimerAutoSave->start();
+    if (m_updateChecker->setUpdateUrl(FOptions.FUpdateURL))
+        m_updateChecker->start();
+    updateCaption();
+    refreshCommandStates();
+}
+
+void TfrmPelm::restoreAutoSavedWork(bool* restored) {
+    const TDocumentSession::TRecovery r = m_session->recoverAutoSave();
+    for (int i = 0; i < r.failedFiles.size(); ++i)
+        m_prompts.error(this, translated(QStringLiteral("AutosaveDataError")) + QLatin1Char('\n') +
+                                  r.failedFiles[i] + QLatin1Char('\n') + r.failureTexts.value(i));
+    if (r.restored)
+        afterDocumentReplaced();
+    *restored = r.restored;
+}
+
+void TfrmPelm::shutDown() {
+    if (m_shutDownDone || !m_session)
+        return;
+    m_shutDownDone = true;
+    TimerAutoSave->stop();
+    m_updateChecker->timer()->stop();
+    hide();
+    FOptions.FLangID = FLangID;
+    try {
+        saveOptionsFile(optionsFilePath(), FOptions, FIniSettings);
+    } catch (const TPelmoraError& e) {
+        showError(e);
+    }
+    // Shop catalogues and the template repository are written here once they exist.
+    const TIronsFileMessage irons = FIrons.save();
+    if (!irons.isEmpty())
+        m_prompts.error(this, irons.text([this](const QString& k) { return translated(k); }));
+}
+
+void TfrmPelm::closeEvent(QCloseEvent* event) {
+    if (m_session && !askToSaveChanges()) {
+        event->ignore();
+        return;
+    }
+    shutDown();
+    event->accept();
+}
+
+void TfrmPelm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // The canvas has its real size only now: fit a drawing loaded before.
+    QTimer::singleShot(0, this, [this] {
+        if (m_session && !m_session->document().isEmpty())
+            resetView();
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+bool TfrmPelm::askToSaveChanges() {
+    if (!m_session->document().FIsChanged)
+        return true;
+    const auto answer = m_prompts.askYesNoCancel(this, translated(QStringLiteral("SaveProject?")));
+    if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+        return false;
+    if (answer == QMessageBox::Yes && !saveProject())
+        return false;
+    m_session->removeAutoSaveFile();
+    return true;
+}
+
+bool TfrmPelm::newProject() {
+    if (!askToSaveChanges())
+        return false;
+    setMemoText(QString());
+    m_session->newProject();
+    selectPaletteEntryAsPen(0);
+    updateCaption();
+    resetView();
+    setMemoExpanded(false);
+    return true;
+}
+
+bool TfrmPelm::loadProject() {
+    if (!askToSaveChanges())
+        return false;
+    const QString start = QFileInfo(m_session->fileName()).absolutePath();
+    const QString f =
+        m_prompts.openFileName(this, action(QStringLiteral("actLoadProject"))->text(),
+                               m_session->fileName().isEmpty() ? QString() : start, kProjectFilter);
+    if (f.isEmpty())
+        return false;
+    return openProjectFile(f);
+}
+
+bool TfrmPelm::openProjectFile(const QString& fileName) {
+    int duplicates = 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        duplicates = m_session->loadProject(fileName);
+    } catch (const TPelmoraError& e) {
+        QApplication::restoreOverrideCursor();
+        showError(e);
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    afterDocumentReplaced();
+    askAboutDuplicates(duplicates);
+    return true;
+}
+
+void TfrmPelm::afterDocumentReplaced() {
+    const QString memo = m_session->document().FMemo;
+    setMemoText(memo);
+    setMemoExpanded(!memo.isEmpty());
+    selectPaletteEntryAsPen(0);
+    updateCaption();
+    resetView();
+}
+
+void TfrmPelm::askAboutDuplicates(int count) {
+    if (count <= 0)
+        return;
+    const QString question = translated(QStringLiteral("num_duplicates")) + QLatin1Char(' ') +
+                             QString::number(count) + QStringLiteral("\r\n") +
+                             translated(QStringLiteral("ask_duplicates_deleted"));
+    if (!m_prompts.askYesNo(this, question))
+        return;
+    const int deleted = m_session->deleteDuplicates();
+    m_prompts.information(this, translated(QStringLiteral("duplicates_deleted")) +
+                                    QLatin1Char(' ') + QString::number(deleted));
+}
+
+bool TfrmPelm::saveProject() {
+    if (m_session->fileName().isEmpty())
+        return saveProjectAs();
+    if (m_session->document().FMemo != memoProject->toPlainText())
+        m_session->document().FMemo = memoProject->toPlainText();
+    try {
+        m_session->saveProject();
+    } catch (const TPelmoraError& e) {
+        showError(e);
+        return false;
+    }
+    updateCaption();
+    showStatus(translated(QStringLiteral("Saved")) + QFileInfo(m_session->fileName()).fileName());
+    TimerAutoSave->start();
+    m_session->removeAutoSaveFile();
+    refreshCommandStates();
+    return true;
+}
+
+bool TfrmPelm::saveProjectAs() {
+    QString f = m_prompts.saveFileName(this, action(QStringLiteral("actSaveProjectAs"))->text(),
+                                       m_session->fileName(), kProjectFilter);
+    if (f.isEmpty())
+        return false;
+    if (QFileInfo(f).suffix().isEmpty())
+        f += QStringLiteral(".pel");
+    const QString previous = m_session->fileName();
+    m_session->setFileName(f);
+    if (!saveProject()) {
+        m_session->setFileName(previous);
+        updateCaption();
+        return false;
+    }
+    return true;
+}
+
+void TfrmPelm::autoSaveTick() {
+    if (!m_session)
+        return;
+    const bool ownFile = FOptions.FUseAutoSave && !m_session->fileName().isEmpty();
+    const QString target = ownFile ? m_session->fileName() : m_session->autoSaveFilePath();
+    try {
+        if (!m_session->autoSaveTick(FOptions.FUseAutoSave))
+            return;
+        m_autoSaveFailing = false;
+        showStatus(translated(QStringLiteral("Saved")) + QFileInfo(target).fileName());
+    } catch (const TPelmoraError& e) {
+        // Tried again every second; told once until a save works again.
+        if (!m_autoSaveFailing) {
+            m_autoSaveFailing = true;
+            TimerAutoSave->stop();
+            showError(e);
+            TimerAutoSave->start();
+        }
+    }
     updateCaption();
 }
 
-TfrmPelm::~TfrmPelm() = default;
+// ---------------------------------------------------------------------------
+// Other commands
 
-bool TfrmPelm::openProjectFile(const QString& fileName) {
+void TfrmPelm::openNewWindow() {
+    TLaunchHUD::Show(this, translated(QStringLiteral("OpeningNewWindow")));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString why;
+    const bool started = m_prompts.startNewWindow(makeInstanceId(QTime::currentTime()), &why);
+    auto done = [] {
+        TLaunchHUD::Hide();
+        QApplication::restoreOverrideCursor();
+    };
+    if (!started) {
+        done();
+        m_prompts.error(this, why);
+        return;
+    }
+    QTimer::singleShot(kNewWindowHudMs, this, done);
+}
+
+void TfrmPelm::openOptions() {
+    std::optional<TUnitMode> newUnit;
+    if (!m_frmOptions->edit(FOptions, FMultiLang, FLangID, &newUnit))
+        return;
+    if (newUnit) {
+        FOptions.SetUnitMode(*newUnit);
+        retranslate();
+    }
+    repaintCanvas();
+}
+
+void TfrmPelm::importTranslationFile() {
+    const QString f =
+        m_prompts.openFileName(this, action(QStringLiteral("actImportTranslationFile"))->text(),
+                               QString(), kTranslationFilter);
+    if (f.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        TLoadContext ctx;
-        ctx.irons = &m_irons;
-        TLoadedProject loaded = loadProjectFromFile(fileName, ctx);
-        m_doc = std::move(loaded.document);
-        m_canvas->doc = m_doc.get();
-        m_fileName = fileName;
-        updateCaption();
-        m_canvas->update();
-        return true;
+        FMultiLang.importTSV(f);
     } catch (const TPelmoraError& e) {
-        QMessageBox::critical(this, QStringLiteral("Pelmora"), e.message());
-        return false;
+        QApplication::restoreOverrideCursor();
+        showError(e);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    // The texts shown stay until the user picks a language.
+    rebuildLanguageMenu();
+}
+
+void TfrmPelm::visitWebsite() {
+    if (m_updateChecker->isEnabled())
+        m_prompts.openUrl(downloadPageUrl(m_updateChecker->updateUrl()));
+}
+
+void TfrmPelm::undo() {
+    m_session->undo();
+    refreshCommandStates();
+}
+
+void TfrmPelm::redo() {
+    m_session->redo();
+    refreshCommandStates();
+}
+
+void TfrmPelm::pasteFromClipboard() {
+    // Nothing was ever copied: nothing to paste.
+    if (!QFileInfo::exists(m_session->copyFilePath()))
+        return;
+    try {
+        m_session->paste();
+    } catch (const TPelmoraError& e) {
+        showError(e);
     }
 }
 
+void TfrmPelm::resetView() {
+    // The canvas's plain fit stands in for the view transform's View All.
+    pbox->fitAll();
+    repaintCanvas();
+    refreshCommandStates();
+}
+
+// ---------------------------------------------------------------------------
+// Language
+
+void TfrmPelm::rebuildLanguageMenu() {
+    m_languageMenu->clear();
+    delete m_languageGroup;
+    m_languageGroup = new QActionGroup(this);
+    for (const TLanguageMenuEntry& e : languageMenuEntries(FMultiLang)) {
+        QAction* a = m_languageMenu->addAction(e.caption);
+        a->setCheckable(true);
+        a->setChecked(e.switchCode == FLangID);
+        a->setData(e.switchCode);
+        m_languageGroup->addAction(a);
+        const QString code = e.switchCode;
+        connect(a, &QAction::triggered, this, [this, code] { setLanguage(code); });
+    }
+    m_languageMenu->addSeparator();
+    m_languageMenu->addAction(action(QStringLiteral("miBecomeATranslator")));
+    m_languageMenu->addAction(action(QStringLiteral("actImportTranslationFile")));
+}
+
+void TfrmPelm::setLanguage(const QString& code) {
+    FLangID = code;
+    FOptions.FLangID = code;
+    if (m_session)
+        m_session->setLanguage(code);
+    for (QAction* a : m_languageGroup->actions())
+        a->setChecked(a->data().toString() == code);
+    retranslate();
+    convertIronNamesForLanguage(FIrons.FPrickingIronGroups, code);
+    m_ironsPanel->rebuild();
+    m_ironsPanel->translate([this](const QString& k) { return translated(k); });
+}
+
+void TfrmPelm::retranslate() {
+    translateWidget(this, FMultiLang, FLangID, FOptions.FUnitMode);
+    updateCaption();
+}
+
+// ---------------------------------------------------------------------------
+// Window operations
+
 void TfrmPelm::updateCaption() {
-    const QString app = QStringLiteral("Pelmora ver3.0.0");
-    setWindowTitle(m_fileName.isEmpty()
-                       ? app
-                       : QFileInfo(m_fileName).fileName() + QStringLiteral(" - ") + app);
+    const QString name = m_session ? m_session->fileName() : QString();
+    setWindowTitle(name.isEmpty()
+                       ? kCaptionBase
+                       : QFileInfo(name).fileName() + QStringLiteral(" - ") + kCaptionBase);
+}
+
+void TfrmPelm::repaintCanvas(bool rulersOnly) {
+    if (!rulersOnly)
+        pbox->update();
+    pbRulerX->update();
+    pbRulerY->update();
+}
+
+void TfrmPelm::refreshCommandStates() {
+    if (!m_session)
+        return;
+    action(QStringLiteral("actUndo"))->setEnabled(m_session->canUndo());
+    action(QStringLiteral("actRedo"))->setEnabled(m_session->canRedo());
+    const bool selection = !m_session->selectedShapes().empty();
+    action(QStringLiteral("actCopyToClipboard"))->setEnabled(selection);
+    action(QStringLiteral("actCutToClipboard"))->setEnabled(selection);
+    action(QStringLiteral("actPasteFromClipboard"))->setEnabled(true);
+    action(QStringLiteral("actVisitWebsite"))->setEnabled(m_updateChecker->isEnabled());
+}
+
+void TfrmPelm::showRightPanel(bool show) {
+    pnlRight2->setVisible(show);
+}
+
+void TfrmPelm::setMemoText(const QString& text) {
+    m_settingMemo = true;
+    memoProject->setPlainText(text);
+    m_settingMemo = false;
+}
+
+void TfrmPelm::setMemoExpanded(bool expanded) {
+    if (btnProjectMemo->isChecked() != expanded)
+        btnProjectMemo->setChecked(expanded);
+    btnProjectMemo->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+    memoProject->setVisible(expanded);
+}
+
+void TfrmPelm::selectPaletteEntryAsPen(int index) {
+    TPalletList& list = FIniSettings.FPallets;
+    if (index < 0 || index >= int(list.size()))
+        return;
+    for (int i = 0; i < int(list.size()); ++i)
+        list[size_t(i)].FIsSelected = i == index;
+    const TDrawPallet& p = list[size_t(index)];
+    if (m_session)
+        m_session->setCurrentStyle(index, p.color(), p.FThickness, p.FDash);
+}
+
+void TfrmPelm::updateStatusPosition(float x, float y) {
+    const TPointF world = pbox->screenToWorld({x, y});
+    TLengthFormatSettings settings = FOptions.FLengthFormatSettings;
+    settings.InchDisplayMode = idmDecimal;
+    // Two decimals, cut off; the small allowance keeps a single 4.6 from showing 4.59.
+    const double scale = std::trunc(double(pbox->FScale.x) * 100.0 + 1e-4) / 100.0;
+    lblStatus->setText(QStringLiteral("Scale ") + QLocale().toString(scale, 'g', 6) +
+                       QStringLiteral(", Pos: (") + formatLength(settings, true, true, world.x) +
+                       QStringLiteral(", ") + formatLength(settings, true, true, world.y) +
+                       QStringLiteral(")"));
+}
+
+void TfrmPelm::showStatus(const QString& text) {
+    lblStatus->setText(text);
+}
+
+void TfrmPelm::showError(const TPelmoraError& e) {
+    m_prompts.error(this, FMultiLang.errorMessage(FLangID, e));
 }

@@ -1,0 +1,116 @@
+#pragma once
+
+// Shared by the main-window tests: a window whose questions, dialogs and
+// outside services answer from queues and record what they were asked, and
+// small project files written with the program's own writer.
+
+#include "app/uAppPaths.h"
+#include "canvas/ui/fPM_CAD_Main.h"
+#include "model/UProjectFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace mainwindowtest {
+
+struct TRecordedPrompts {
+    QStringList questions; // every Yes/No(/Cancel) question, in order
+    QStringList errors;
+    QStringList informations;
+    QList<QMessageBox::StandardButton> yesNoCancel; // answers; Cancel when empty
+    QList<bool> yesNo;                              // answers; No when empty
+    QStringList openFiles;                          // answers; cancelled when empty
+    QStringList saveFiles;
+    QStringList startedIds;
+    QString startFailure; // when set, starting a window fails with it
+    QList<QUrl> openedUrls;
+
+    TMainWindowPrompts prompts() {
+        TMainWindowPrompts p;
+        p.askYesNoCancel = [this](QWidget*, const QString& t) {
+            questions << t;
+            return yesNoCancel.isEmpty() ? QMessageBox::Cancel : yesNoCancel.takeFirst();
+        };
+        p.askYesNo = [this](QWidget*, const QString& t) {
+            questions << t;
+            return !yesNo.isEmpty() && yesNo.takeFirst();
+        };
+        p.askInformationYesNo = p.askYesNo;
+        p.error = [this](QWidget*, const QString& t) { errors << t; };
+        p.information = [this](QWidget*, const QString& t) { informations << t; };
+        p.openFileName = [this](QWidget*, const QString&, const QString&, const QString&) {
+            return openFiles.isEmpty() ? QString() : openFiles.takeFirst();
+        };
+        p.saveFileName = [this](QWidget*, const QString&, const QString&, const QString&) {
+            return saveFiles.isEmpty() ? QString() : saveFiles.takeFirst();
+        };
+        p.startNewWindow = [this](const QString& id, QString* error) {
+            if (!startFailure.isEmpty()) {
+                *error = startFailure;
+                return false;
+            }
+            startedIds << id;
+            return true;
+        };
+        p.openUrl = [this](const QUrl& u) { openedUrls << u; };
+        return p;
+    }
+};
+
+// A document of the given lines (start and end points in millimetres).
+inline QByteArray projectBytes(const std::vector<std::pair<TPointF, TPointF>>& lines,
+                               const QString& memo = {}) {
+    TShapeList doc;
+    doc.clearAll();
+    int id = 0;
+    for (const auto& [a, b] : lines) {
+        auto s = std::make_unique<TPM_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, ++id);
+        s->drawLinePath(a, b);
+        doc.add(std::move(s), 0);
+    }
+    doc.FMemo = memo;
+    return saveProjectToBytes(doc, {});
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Each test starts with an empty application-data folder.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir(appDataFolder()).removeRecursively();
+        dataFolder = appDataFolder();
+    }
+    void TearDown() override { window.reset(); }
+
+    TfrmPelm& start(QStringList parameters = {}) {
+        window = std::make_unique<TfrmPelm>(rec.prompts());
+        parameters.prepend(QStringLiteral("pelmora"));
+        window->startUp(parameters);
+        return *window;
+    }
+    QString dataFile(const QString& name) const { return QDir(dataFolder).filePath(name); }
+    // Adds one line through the session's edit pattern (one undo step).
+    void addLine(TPointF a, TPointF b) {
+        TDocumentSession& s = window->session();
+        auto shape =
+            std::make_unique<TPM_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, s.nextId());
+        shape->drawLinePath(a, b);
+        auto scope = s.beginEdit();
+        scope.add(std::move(shape), 0);
+        scope.commit();
+    }
+
+    TRecordedPrompts rec;
+    QString dataFolder;
+    std::unique_ptr<TfrmPelm> window;
+};
+
+} // namespace mainwindowtest
