@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
-  librsvg2-bin python3-ezdxf openssl
+  librsvg2-bin python3-ezdxf openssl poppler-utils
 )
 
 missing=()

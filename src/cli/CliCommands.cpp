@@ -5,6 +5,8 @@
 #include "canvas/URenderer.h"
 #include "canvas/UViewTransform.h"
 #include "exchange/UExportDrawing.h"
+#include "exchange/UPrintLayout.h"
+#include "exchange/UPrintPage.h"
 #include "geometry/UIntersections.h"
 #include "geometry/UPathMeasure.h"
 #include "model/UDocumentSession.h"
@@ -19,8 +21,9 @@
 #include <QSaveFile>
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <cstdio>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -33,7 +36,9 @@ const char* const kUsage =
     "  pelmora-cli stitch IN.pel OUT.pel --shape ID --iron NAME [--blades N]\n"
     "                     [--pitch-mode auto|fixed|count] [--count N]\n"
     "  pelmora-cli render IN.pel OUT.png [--width W] [--height H]\n"
-    "                     [--view-all | --scale S --offset X,Y] [--white] [--no-grid]\n";
+    "                     [--view-all | --scale S --offset X,Y] [--white] [--no-grid]\n"
+    "  pelmora-cli print IN.pel OUT.pdf [--paper A4|Letter|A3] [--landscape] [--tiles]\n"
+    "                    [--overlap MM] [--color] [--calibration X,Y]\n";
 
 int usage(const char* problem) {
     if (problem)
@@ -410,6 +415,115 @@ int cmdRender(const QStringList& argsIn) {
     return 0;
 }
 
+// The pages of a project as a PDF at true size, as the print preview lays
+// them out: the project's own pages, or with --tiles a grid of overlapping
+// tiles over the whole drawing. Margins are 15 mm; the calibration is the
+// printed length of the two 100 mm rulers (100,100: none).
+int cmdPrint(const QStringList& argsIn) {
+    QStringList files;
+    QString paper = QStringLiteral("A4");
+    bool landscape = false, tiles = false, color = false, hasOverlap = false;
+    double overlap = 10.0;
+    TPointF calibration{100.0f, 100.0f};
+    for (int i = 0; i < argsIn.size(); ++i) {
+        const QString& a = argsIn[i];
+        auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= argsIn.size())
+                return std::nullopt;
+            return argsIn[++i];
+        };
+        if (a == QLatin1String("--paper")) {
+            const std::optional<QString> v = value();
+            if (!v || !paperSizeMm(*v))
+                return usage("--paper takes A4, Letter or A3");
+            paper = *v;
+        } else if (a == QLatin1String("--landscape")) {
+            landscape = true;
+        } else if (a == QLatin1String("--tiles")) {
+            tiles = true;
+        } else if (a == QLatin1String("--color")) {
+            color = true;
+        } else if (a == QLatin1String("--overlap")) {
+            const std::optional<QString> v = value();
+            bool ok = false;
+            const double o = v ? v->toDouble(&ok) : -1.0;
+            // The range of the preview's "Overlap length (mm):" box.
+            if (!ok || !std::isfinite(o) || o < 0.0 || o > 20.0)
+                return usage("--overlap takes millimetres from 0 to 20");
+            overlap = o;
+            hasOverlap = true;
+        } else if (a == QLatin1String("--calibration")) {
+            const std::optional<QString> v = value();
+            const QStringList xy = v ? v->split(QLatin1Char(',')) : QStringList();
+            bool okX = false, okY = false;
+            const double x = xy.size() == 2 ? xy[0].toDouble(&okX) : 0.0;
+            const double y = xy.size() == 2 ? xy[1].toDouble(&okY) : 0.0;
+            // The range of the options' calibration boxes.
+            if (!okX || !okY || !(x >= 50.0 && x <= 150.0) || !(y >= 50.0 && y <= 150.0))
+                return usage("--calibration takes the two printed ruler lengths X,Y in mm, "
+                             "each from 50 to 150");
+            calibration = {float(x), float(y)};
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usage("unknown option of print");
+        } else {
+            files << a;
+        }
+    }
+    if (files.size() != 2)
+        return usage("print takes an input and an output file");
+    if (QFileInfo(files[1]).suffix().toLower() != QLatin1String("pdf"))
+        return usage("the output file must end in .pdf");
+    if (hasOverlap && !tiles)
+        return usage("--overlap goes with --tiles");
+
+    CliContext c;
+    TLoadedProject p = loadAnyPelmoraFile(files[0], c.load);
+    TShapeList& doc = *p.document;
+    const std::optional<TRectF> bounds = printBounds(doc);
+    if (!bounds) {
+        std::fputs("There is nothing to print.\n", stderr);
+        return 1;
+    }
+    TPrintLayout layout;
+    const TPointF sheet = *paperSizeMm(paper);
+    layout.FPageSetup.FPageWidth = landscape ? sheet.y : sheet.x;
+    layout.FPageSetup.FPageHeight = landscape ? sheet.x : sheet.y;
+    layout.FBoundary = *bounds;
+    layout.FCalibrationRatio = calibrationRatio(calibration, layout.FPageSetup.isPortrait());
+    layout.FTiles.FOverlap = float(overlap);
+    // Saved pages are preview pixels; read them as a preview of the nominal
+    // size lays them out.
+    layout.layoutFor(kNominalPreviewWidth, kNominalPreviewHeight, doc);
+    int columns = 1, rows = 1;
+    if (tiles) {
+        std::tie(columns, rows) = layout.tilesToCover();
+        if (!layout.coverWithTiles(doc))
+            return fail(
+                QStringLiteral("the drawing would need more than %1 pages").arg(kMaxPrintPages));
+    }
+    TPalletList pallets = createDefaultPallets(false);
+    TPrintPaintContext ctx;
+    ctx.colourView.setColorMode(false, pallets);
+    ctx.base.pallets = &pallets;
+    ctx.base.locale = QLocale::c();
+    TPrintOptions opt;
+    opt.FColorPrint = color;
+    printToPdfFile(files[1], doc, layout, opt, ctx);
+
+    TJsonWriter w;
+    w.beginObject();
+    w.memberRaw("pages", std::to_string(printedPages(doc).size()));
+    w.memberRaw("columns", std::to_string(columns));
+    w.memberRaw("rows", std::to_string(rows));
+    w.memberRaw("paper", "[" + num(layout.FPageSetup.FPageWidth) + "," +
+                             num(layout.FPageSetup.FPageHeight) + "]");
+    w.endObject();
+    const std::string& out = w.text();
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fputc('\n', stdout);
+    return 0;
+}
+
 } // namespace
 
 int runCli(const QStringList& args) {
@@ -428,6 +542,8 @@ int runCli(const QStringList& args) {
             return cmdStitch(rest);
         if (cmd == QLatin1String("render"))
             return cmdRender(rest);
+        if (cmd == QLatin1String("print"))
+            return cmdPrint(rest);
         if (cmd == QLatin1String("--help") || cmd == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             return 0;
