@@ -316,6 +316,17 @@ int cmdStitch(const QStringList& argsIn) {
 constexpr int kMinImageSide = 16;
 constexpr int kMaxImageSide = 16384;
 
+// Two numbers "X,Y"; nothing unless both read.
+std::optional<std::pair<double, double>> parseNumberPair(const std::optional<QString>& text) {
+    const QStringList xy = text ? text->split(QLatin1Char(',')) : QStringList();
+    bool okX = false, okY = false;
+    const double x = xy.size() == 2 ? xy[0].toDouble(&okX) : 0.0;
+    const double y = xy.size() == 2 ? xy[1].toDouble(&okY) : 0.0;
+    if (!okX || !okY)
+        return std::nullopt;
+    return std::pair{x, y};
+}
+
 bool parsePositive(const QString& text, double& value) {
     bool ok = false;
     value = text.toDouble(&ok);
@@ -360,14 +371,10 @@ int cmdRender(const QStringList& argsIn) {
             scale = s;
             fixedView = true;
         } else if (a == QLatin1String("--offset")) {
-            const std::optional<QString> v = value();
-            const QStringList xy = v ? v->split(QLatin1Char(',')) : QStringList();
-            bool okX = false, okY = false;
-            const double x = xy.size() == 2 ? xy[0].toDouble(&okX) : 0.0;
-            const double y = xy.size() == 2 ? xy[1].toDouble(&okY) : 0.0;
-            if (!okX || !okY || std::fabs(x) > 1e7 || std::fabs(y) > 1e7)
+            const auto xy = parseNumberPair(value());
+            if (!xy || std::fabs(xy->first) > 1e7 || std::fabs(xy->second) > 1e7)
                 return usage("--offset takes two pixel numbers: X,Y");
-            offset = TPointF{float(x), float(y)};
+            offset = TPointF{float(xy->first), float(xy->second)};
             hasOffset = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             return usage("unknown option of render");
@@ -453,16 +460,13 @@ int cmdPrint(const QStringList& argsIn) {
             overlap = o;
             hasOverlap = true;
         } else if (a == QLatin1String("--calibration")) {
-            const std::optional<QString> v = value();
-            const QStringList xy = v ? v->split(QLatin1Char(',')) : QStringList();
-            bool okX = false, okY = false;
-            const double x = xy.size() == 2 ? xy[0].toDouble(&okX) : 0.0;
-            const double y = xy.size() == 2 ? xy[1].toDouble(&okY) : 0.0;
+            const auto xy = parseNumberPair(value());
             // The range of the options' calibration boxes.
-            if (!okX || !okY || !(x >= 50.0 && x <= 150.0) || !(y >= 50.0 && y <= 150.0))
+            auto inRange = [](double v) { return v >= 50.0 && v <= 150.0; };
+            if (!xy || !inRange(xy->first) || !inRange(xy->second))
                 return usage("--calibration takes the two printed ruler lengths X,Y in mm, "
                              "each from 50 to 150");
-            calibration = {float(x), float(y)};
+            calibration = {float(xy->first), float(xy->second)};
         } else if (a.startsWith(QLatin1String("--"))) {
             return usage("unknown option of print");
         } else {

@@ -124,20 +124,20 @@ QString TPrintCommand::text(const TPrintServices& s, const char* key, const char
     return QString::fromUtf8(english);
 }
 
-bool TPrintCommand::checkDocument(const TPrintServices& s) {
+bool TPrintCommand::begin(const TPrintServices& s) {
     if (s.document == nullptr || s.document->isEmpty()) {
         m_prompts.error(s.parent, text(s, "Nothing2Print", "There is nothing to print."));
         return false;
     }
+    m_prompts.information(s.parent, text(s, "MSPrint2PDF", kMSPrint2PDF));
+    if (s.prepareWindow)
+        s.prepareWindow();
     return true;
 }
 
 bool TPrintCommand::print(const TPrintServices& s) {
-    if (!checkDocument(s))
+    if (!begin(s))
         return false;
-    m_prompts.information(s.parent, text(s, "MSPrint2PDF", kMSPrint2PDF));
-    if (s.prepareWindow)
-        s.prepareWindow();
     QPrinter& printer = *m_printer;
     startWithFifteenMillimetreMargins(printer);
     if (!m_prompts.printDialog(s.parent, printer))
@@ -165,11 +165,8 @@ bool TPrintCommand::print(const TPrintServices& s) {
 }
 
 bool TPrintCommand::exportAsPdf(const TPrintServices& s) {
-    if (!checkDocument(s))
+    if (!begin(s))
         return false;
-    m_prompts.information(s.parent, text(s, "MSPrint2PDF", kMSPrint2PDF));
-    if (s.prepareWindow)
-        s.prepareWindow();
     QString file = m_prompts.pdfFileName(s.parent, text(s, "actExportAsPDF", "Export As PDF"),
                                          QStringLiteral("PDF (*.pdf)"));
     if (file.isEmpty())

@@ -87,7 +87,9 @@ public:
     QPrinter& printer() { return *m_printer; }
 
 private:
-    bool checkDocument(const TPrintServices& s);
+    // The checks and notes both commands start with; false when the
+    // document holds nothing to print.
+    bool begin(const TPrintServices& s);
     bool runJob(const TPrintServices& s, QPrinter* printer, const QString& pdfFile);
     QString text(const TPrintServices& s, const char* key, const char* english) const;
 

@@ -67,6 +67,13 @@ QPoint inside(const TfrmPreview& w, const TShapeList& doc, int page, float fx = 
     return toPoint({r.left + r.width() * fx, r.top + r.height() * fy});
 }
 
+// The window shown on the offscreen screen at that size.
+bool show(TfrmPreview& w, int width, int height) {
+    w.resize(width, height);
+    w.show();
+    return QTest::qWaitForWindowExposed(&w);
+}
+
 int pdfPages(const QByteArray& pdf) {
     return int(
         QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))));
@@ -142,9 +149,7 @@ TEST(PrintPreview, PagePlusAndMinus) {
 TEST(PrintPreview, MouseTogglesDragsAndCyclesRulers) {
     Job job;
     TfrmPreview w;
-    w.resize(1000, 700);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(show(w, 1000, 700));
     job.prepare(w);
     QWidget* box = w.findChild<QWidget*>(QStringLiteral("pbPreview"));
     ASSERT_NE(box, nullptr);
@@ -177,9 +182,7 @@ TEST(PrintPreview, MouseTogglesDragsAndCyclesRulers) {
 TEST(PrintPreview, TilePrintingLaysAGridAndKeepsTheMarginsWhite) {
     Job job(700, 500);
     TfrmPreview w;
-    w.resize(1000, 700);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(show(w, 1000, 700));
     job.prepare(w);
     for (int i = 0; i < 3; ++i)
         w.addPage();
@@ -222,9 +225,7 @@ TEST(PrintPreview, TilePrintingLaysAGridAndKeepsTheMarginsWhite) {
 TEST(PrintPreview, ResizingKeepsEveryPageOnTheDrawing) {
     Job job(900, 600);
     TfrmPreview w;
-    w.resize(900, 650);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(show(w, 900, 650));
     job.prepare(w);
     w.addPage();
     w.addPage();
