@@ -178,9 +178,8 @@ bool TPrintLayout::layoutFor(double canvasWidth, double canvasHeight, TShapeList
     const double ch = std::max(1.0, canvasHeight);
     const double mmPerPx = std::max(w / cw, h / ch);
     const double s = mmPerPx > 0.0 ? 1.0 / mmPerPx : 1.0;
-    bool changed = setDpi(float(s * kMmPerInch), doc);
-    changed = resetTile(doc) || changed;
-    return changed;
+    setDpi(float(s * kMmPerInch), doc);
+    return resetTile(doc);
 }
 
 TPointF TPrintLayout::getOffsetRealPt(const TShapeList& doc, int pageIndex) const {

@@ -118,11 +118,12 @@ public:
     // Lays the preview out for a canvas of that many pixels: the scale that
     // shows the larger of the print bounds and one sheet, FDPI and
     // FPrintAreaRect. When FDPI changes from an earlier layout the pages'
-    // offsets are rescaled so that every page keeps its place on the drawing
-    // (the return value says whether they changed). Tiles are reset.
+    // offsets are rescaled so that every page keeps its place on the drawing:
+    // the same layout in other pixels, which is no change of it. Tiles are
+    // reset; the return value says whether that moved a page.
     bool layoutFor(double canvasWidth, double canvasHeight, TShapeList& doc);
     // Sets FDPI directly (rescaling the offsets as layoutFor does) and
-    // recomputes FPrintAreaRect; the return value as for layoutFor.
+    // recomputes FPrintAreaRect; true when offsets were rescaled.
     bool setDpi(float dpi, TShapeList& doc);
     // FPrintAreaRect for the current FDPI, sheet and calibration.
     void updatePrintAreaRect();

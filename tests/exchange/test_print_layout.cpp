@@ -179,12 +179,16 @@ TEST(PrintLayout, ANewScaleKeepsEveryPageOnItsPlaceOfTheDrawing) {
     for (int i = 0; i < doc->printPageCount(); ++i)
         before.push_back(l.getOffsetRealPt(*doc, i));
     for (const auto& [w, h] : {std::pair{400.0, 300.0}, {1700.0, 1200.0}, {900.0, 600.0}}) {
-        EXPECT_TRUE(l.layoutFor(w, h, *doc));
+        // Free pages: nothing moves on the drawing.
+        EXPECT_FALSE(l.layoutFor(w, h, *doc));
         for (int i = 0; i < doc->printPageCount(); ++i)
             expectNear(l.getOffsetRealPt(*doc, i), before[size_t(i)], 1e-3f);
     }
-    // The same scale again changes nothing.
-    EXPECT_FALSE(l.layoutFor(900, 600, *doc));
+    // Offsets in other pixels, the same places.
+    const TPointF o1 = doc->FPrintOffset[1];
+    EXPECT_TRUE(l.setDpi(l.FDPI * 2, *doc));
+    expectNear(doc->FPrintOffset[1], o1 * 2.0f, 1e-3f);
+    EXPECT_FALSE(l.setDpi(l.FDPI, *doc));
 }
 
 TEST(PrintLayout, PagePlusFillsARowThenStartsTheNext) {

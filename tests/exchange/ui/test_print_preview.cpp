@@ -234,6 +234,7 @@ TEST(PrintPreview, ResizingKeepsEveryPageOnTheDrawing) {
     for (int i = 0; i < 3; ++i)
         before.push_back(w.getOffsetRealPt(i));
     const float dpi = w.layout().FDPI;
+    const int changes = job.pageChanges;
     w.resize(1400, 900);
     QTest::qWait(50);
     QCoreApplication::processEvents();
@@ -242,6 +243,8 @@ TEST(PrintPreview, ResizingKeepsEveryPageOnTheDrawing) {
         EXPECT_NEAR(w.getOffsetRealPt(i).x, before[size_t(i)].x, 1e-2);
         EXPECT_NEAR(w.getOffsetRealPt(i).y, before[size_t(i)].y, 1e-2);
     }
+    // The same pages in other pixels: the document did not change.
+    EXPECT_EQ(job.pageChanges, changes);
     // The cache covers the paint box.
     EXPECT_EQ(w.cache().size(), w.pbPreview->size());
 }
