@@ -512,7 +512,7 @@ int cmdPrint(const QStringList& argsIn) {
     ctx.base.locale = QLocale::c();
     TPrintOptions opt;
     opt.FColorPrint = color;
-    printToPdfFile(files[1], doc, layout, opt, ctx);
+    printToPdfFile(files[1], doc, layout, opt, ctx, QFileInfo(files[0]).completeBaseName());
 
     TJsonWriter w;
     w.beginObject();

@@ -216,8 +216,8 @@ QByteArray printToPdf(const TShapeList& doc, const TPrintLayout& layout, const T
 }
 
 void printToPdfFile(const QString& fileName, const TShapeList& doc, const TPrintLayout& layout,
-                    const TPrintOptions& opt, const TPrintPaintContext& ctx) {
-    const QByteArray bytes = printToPdf(doc, layout, opt, ctx);
+                    const TPrintOptions& opt, const TPrintPaintContext& ctx, const QString& title) {
+    const QByteArray bytes = printToPdf(doc, layout, opt, ctx, title);
     writeFileAtomically(fileName, bytes);
 }
 

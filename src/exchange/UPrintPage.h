@@ -78,7 +78,8 @@ QByteArray printToPdf(const TShapeList& doc, const TPrintLayout& layout, const T
 // printToPdf written to a file through a temporary name; throws
 // TPelmoraError when it cannot be written (an existing file stays as it was).
 void printToPdfFile(const QString& fileName, const TShapeList& doc, const TPrintLayout& layout,
-                    const TPrintOptions& opt, const TPrintPaintContext& ctx);
+                    const TPrintOptions& opt, const TPrintPaintContext& ctx,
+                    const QString& title = QString());
 
 // --- the preview -------------------------------------------------------------
 

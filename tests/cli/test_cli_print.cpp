@@ -66,15 +66,22 @@ QString writeProject(const QTemporaryDir& dir, const QString& name,
     return path;
 }
 
-int pdfPageCount(const QString& pdf) {
+// A field of pdfinfo's report.
+QByteArray pdfInfo(const QString& pdf, const QByteArray& field) {
     QProcess p;
     p.start(tool("pdfinfo"), {pdf});
     p.waitForFinished(60000);
     for (const QByteArray& row : p.readAllStandardOutput().split('\n')) {
-        if (row.startsWith("Pages:"))
-            return row.mid(6).trimmed().toInt();
+        if (row.startsWith(field + ':'))
+            return row.mid(field.size() + 1).trimmed();
     }
-    return -1;
+    return {};
+}
+
+int pdfPageCount(const QString& pdf) {
+    bool ok = false;
+    const int n = pdfInfo(pdf, "Pages").toInt(&ok);
+    return ok ? n : -1;
 }
 
 // One page rendered at 300 dpi in grey.
@@ -153,6 +160,7 @@ TEST(CliPrint, AHundredMillimetreLineMeasuresAHundredMillimetres) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(jsonOf(r.out).value("pages").toInt(), 1);
     ASSERT_EQ(pdfPageCount(out), 1);
+    EXPECT_EQ(pdfInfo(out, "Title"), "line");
 
     const QImage page = renderPage(out, 1, dir);
     // A4 portrait at 300 dpi.

@@ -210,9 +210,10 @@ bool TPrintCommand::runJob(const TPrintServices& s, QPrinter* printer, const QSt
             const TBusyCursor busy;
             if (!pdfFile.isEmpty()) {
                 printToPdfFile(pdfFile, *s.document, preview.layout(), preview.printOptions(),
-                               s.paint);
+                               s.paint, s.title);
             } else {
                 const TFullPage fullPage(*printer);
+                printer->setDocName(s.title);
                 printPages(*printer, *s.document, preview.layout(), preview.printOptions(),
                            s.paint);
             }

@@ -35,6 +35,7 @@ struct TPrintServices {
     const TMultiLang* multiLang = nullptr; // null: English texts
     QString langId = QStringLiteral("en");
     TUnitMode unitMode = umMM;
+    QString title; // the PDF's title: the project's name
     // Before the dialogs: hide the template repository window, switch to the
     // selection tool.
     std::function<void()> prepareWindow;
