@@ -970,8 +970,8 @@ void paintScaleBar(QPainter& p, QSize size, const TViewTransform& view,
     p.restore();
 }
 
-void paintCanvas(QPainter& painter, QSize size, const TShapeList& doc, const TViewTransform& view,
-                 const TRenderSettings& settings, const TToolOverlay& overlay) {
+void paintCanvasDrawing(QPainter& painter, QSize size, const TShapeList& doc,
+                        const TViewTransform& view, const TRenderSettings& settings) {
     Ctx c{painter, size, doc, view, settings, palletsOf(settings), settings.print.printing()};
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, settings.antialiasing);
@@ -990,6 +990,19 @@ void paintCanvas(QPainter& painter, QSize size, const TShapeList& doc, const TVi
         runHook(settings.hooks.mandalaGuides, painter);
         paintIntersections(c);
         paintManualSnapPoints(c);
+    }
+    painter.restore();
+}
+
+void paintCanvasOverlay(QPainter& painter, QSize size, const TShapeList& doc,
+                        const TViewTransform& view, const TRenderSettings& settings,
+                        const TToolOverlay& overlay) {
+    Ctx c{painter, size, doc, view, settings, palletsOf(settings), settings.print.printing()};
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, settings.antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setOpacity(1.0);
+    if (!c.printing) {
         runHook(settings.hooks.stitchPreview, painter);
         paintToolOverlay(c, overlay);
         if (view.FShowRuler)
@@ -1018,6 +1031,12 @@ void paintCanvas(QPainter& painter, QSize size, const TShapeList& doc, const TVi
             paintScaleBar(painter, size, view, settings);
     }
     painter.restore();
+}
+
+void paintCanvas(QPainter& painter, QSize size, const TShapeList& doc, const TViewTransform& view,
+                 const TRenderSettings& settings, const TToolOverlay& overlay) {
+    paintCanvasDrawing(painter, size, doc, view, settings);
+    paintCanvasOverlay(painter, size, doc, view, settings, overlay);
 }
 
 QImage renderCanvasImage(QSize size, const TShapeList& doc, const TViewTransform& view,

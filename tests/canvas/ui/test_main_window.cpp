@@ -133,16 +133,56 @@ const char* const kCommands[] = {
     "sbMentori", "sbOffset", "sbCenterLine", "sbDistMarkLine", "sbTrimming", "sbDimensionLine",
     "sbMandala", "sbBackdrop", "sbLeatherSimulator"};
 
-// The commands that work from the start; undo, redo, copy, cut and the web
-// page follow the state (nothing to undo, nothing selected, no update address).
+// The commands that work from the start with an empty drawing; undo, redo,
+// the selection's commands and the web page follow the state (nothing to
+// undo, nothing selected, no update address), and the layer commands that
+// need a second layer wait for one.
 const QSet<QString> kEnabledAtStart = {
-    QStringLiteral("actNewProject"),    QStringLiteral("actLoadProject"),
-    QStringLiteral("actSaveProject"),   QStringLiteral("actSaveProjectAs"),
-    QStringLiteral("actOpenNewWindow"), QStringLiteral("actOpenOptions"),
-    QStringLiteral("actClose"),         QStringLiteral("actPasteFromClipboard"),
-    QStringLiteral("actResetView"),     QStringLiteral("actImportTranslationFile"),
-    QStringLiteral("sbSelect"),         QStringLiteral("actAlignment"),
-    QStringLiteral("actOrder")};
+    QStringLiteral("actNewProject"),
+    QStringLiteral("actLoadProject"),
+    QStringLiteral("actSaveProject"),
+    QStringLiteral("actSaveProjectAs"),
+    QStringLiteral("actExportAsSVG"),
+    QStringLiteral("actExportAsDXF"),
+    QStringLiteral("actOpenNewWindow"),
+    QStringLiteral("actOpenOptions"),
+    QStringLiteral("actClose"),
+    QStringLiteral("actPasteFromClipboard"),
+    QStringLiteral("actBackToSelectMode"),
+    QStringLiteral("actBezierCp_makeOpponentFlat"),
+    QStringLiteral("actBezierCp_makeOpponentSameLength"),
+    QStringLiteral("actBezierCp_makeOpponentSymmetric"),
+    QStringLiteral("actResetView"),
+    QStringLiteral("actShowHideGrid"),
+    QStringLiteral("actShowHideScale"),
+    QStringLiteral("actSetGridBackgroundBlack"),
+    QStringLiteral("actSetGridBackgroundWhite"),
+    QStringLiteral("actDeleteStitchingHolesOnSelectedPaths"),
+    QStringLiteral("actImportTranslationFile"),
+    QStringLiteral("actAlignment"),
+    QStringLiteral("actOrder"),
+    QStringLiteral("actLayer_AddNewLayer"),
+    QStringLiteral("actLayer_ChangeName"),
+    QStringLiteral("actLayer_ToggleIndependentLayer"),
+    QStringLiteral("actLayer_IgnoreLayer"),
+    QStringLiteral("actLayer_HighlightShapesOnCurrentLayer"),
+    QStringLiteral("actLayer_MoveToAnotherLayer"),
+    QStringLiteral("actLinePaletteShowHide"),
+    QStringLiteral("actLinePaletteSelectAll"),
+    QStringLiteral("actLinePaletteUnselectLineType"),
+    QStringLiteral("actLinePaletteUnselectOthers"),
+    // the tools that are built
+    QStringLiteral("sbSelect"),
+    QStringLiteral("sbDot"),
+    QStringLiteral("sbLine"),
+    QStringLiteral("sbBezier"),
+    QStringLiteral("sbCircle"),
+    QStringLiteral("sbArc"),
+    QStringLiteral("sbRect"),
+    QStringLiteral("sbStitch"),
+    QStringLiteral("sbMentori"),
+    QStringLiteral("sbTrimming"),
+};
 
 using MainWindow = MainWindowTest;
 
@@ -159,7 +199,7 @@ TEST_F(MainWindow, EveryCommandExistsWithACaptionFromTheTranslationTable) {
     EXPECT_EQ(w.commandActions().size(), int(std::size(kCommands)));
 }
 
-TEST_F(MainWindow, CommandsNotBuiltYetAreDisabled) {
+TEST_F(MainWindow, CommandsNotBuiltYetAndThoseWithNothingToActOnAreDisabled) {
     TfrmPelm& w = start();
     for (QAction* a : w.commandActions())
         EXPECT_EQ(a->isEnabled(), kEnabledAtStart.contains(a->objectName()))
@@ -500,10 +540,10 @@ TEST_F(MainWindow, TheCanvasAndRulersAreInPlace) {
                      QStringLiteral(", ") + formatLength(mm, true, true, 5.0) +
                      QStringLiteral(")"));
     // The scale shows two decimals, cut off.
-    pbox->FScale = {4.6f, 4.6f};
+    pbox->view.FScale = {4.6f, 4.6f};
     QTest::mouseMove(pbox, QPoint(46, 46));
     QTRY_VERIFY(w.statusLabel()->text().startsWith(QStringLiteral("Scale 4.6, Pos: (")));
-    pbox->FScale = {2.345f, 2.345f};
+    pbox->view.FScale = {2.345f, 2.345f};
     QTest::mouseMove(pbox, QPoint(47, 47));
     QTRY_VERIFY(w.statusLabel()->text().startsWith(QStringLiteral("Scale 2.34, Pos: (")));
 }
