@@ -276,6 +276,7 @@ TToolOverlay TCanvasTools::overlay(const TViewTransform& view, const TOverlaySty
         text.screenPos = {at.x, at.y + l.offsetYPx};
         text.text = previewLabelText(l, style.lengthFormat, style.locale);
         text.opacity = l.opacity;
+        text.centred = true;
         t.texts.push_back(std::move(text));
     }
     for (TPointF d : o.toolPreview.dots)

@@ -699,8 +699,14 @@ void paintToolOverlay(Ctx& c, const TToolOverlay& o) {
         }
     }
     for (const TOverlayText& t : o.texts) {
-        drawTextAt(p, toQ(t.screenPos), t.text, t.fontPx,
-                   t.color != 0 ? t.color : v.FStrokeDefs.RulerTextColor, t.opacity);
+        QPointF at = toQ(t.screenPos);
+        if (t.centred) {
+            QFont f = p.font();
+            f.setPixelSize(std::max(1, int(std::lround(t.fontPx))));
+            at.rx() -= QFontMetricsF(f).horizontalAdvance(t.text) / 2.0;
+        }
+        drawTextAt(p, at, t.text, t.fontPx, t.color != 0 ? t.color : v.FStrokeDefs.RulerTextColor,
+                   t.opacity);
     }
     if (o.rangeSelection) {
         p.setOpacity(0.9);

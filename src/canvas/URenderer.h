@@ -95,6 +95,7 @@ struct TOverlayText {
     TAlphaColor color = 0;
     float fontPx = 20.0f;
     float opacity = 1.0f;
+    bool centred = false; // screenPos is the middle of the base line
 };
 
 // A circle around a world point: snap-target highlights and similar marks.

@@ -375,10 +375,12 @@ void TfrmPelm::canvasWheel(TPointF pos, QPoint angleDelta, Qt::KeyboardModifiers
 void TfrmPelm::handleToolResponse(const TCanvasToolResponse& r, bool hoverOnly) {
     if (r.toolChanged)
         syncToolUi();
+    // The command states first: they empty the labels the shape information
+    // and the stitching results then fill.
+    if (r.commandStatesChanged)
+        refreshCommandStates();
     if (r.stitched)
         showStitchOutcome(*r.stitched);
-    if (r.hasMessage())
-        showMessage(r.message, !r.stitched);
     if (r.shapeInfo)
         showShapeInfo(r.shapeInfo);
     if (r.pickPalletIndex) {
@@ -390,8 +392,6 @@ void TfrmPelm::handleToolResponse(const TCanvasToolResponse& r, bool hoverOnly) 
         activateLayerUnderCursor();
     if (r.releaseAwayPx)
         lblRange->setText(releaseAwayText(*r.releaseAwayPx));
-    if (r.commandStatesChanged)
-        refreshCommandStates();
     if (r.repaint) {
         if (hoverOnly) {
             updateOverlay();
@@ -402,6 +402,8 @@ void TfrmPelm::handleToolResponse(const TCanvasToolResponse& r, bool hoverOnly) 
     }
     pbRulerX->update();
     pbRulerY->update();
+    if (r.hasMessage())
+        showMessage(r.message, !r.stitched);
     if (r.contextMenu != TContextMenu::None) {
         const char* name = r.contextMenu == TContextMenu::BezierControlPoint
                                ? "pmForBezierControlPoints"

@@ -521,7 +521,7 @@ TEST_F(MainWindow, TheOptionsDialogChangesTheOptionsAndTheUnitLabels) {
 TEST_F(MainWindow, TheCanvasAndRulersAreInPlace) {
     TfrmPelm& w = start();
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     TCanvasWidget* pbox = w.canvas();
     EXPECT_EQ(pbox->objectName(), QStringLiteral("pbox"));
     EXPECT_EQ(w.rulerX()->objectName(), QStringLiteral("pbRulerX"));
@@ -535,17 +535,18 @@ TEST_F(MainWindow, TheCanvasAndRulersAreInPlace) {
     QTest::mouseMove(pbox, QPoint(100, 50));
     TLengthFormatSettings mm = lengthFormatFor(umMM);
     mm.InchDisplayMode = idmDecimal;
-    QTRY_COMPARE(w.statusLabel()->text(),
-                 QStringLiteral("Scale 10, Pos: (") + formatLength(mm, true, true, 10.0) +
-                     QStringLiteral(", ") + formatLength(mm, true, true, 5.0) +
-                     QStringLiteral(")"));
+    EXPECT_EQ(w.statusLabel()->text(),
+              QStringLiteral("Scale 10, Pos: (") + formatLength(mm, true, true, 10.0) +
+                  QStringLiteral(", ") + formatLength(mm, true, true, 5.0) + QStringLiteral(")"));
     // The scale shows two decimals, cut off.
     pbox->view.FScale = {4.6f, 4.6f};
     QTest::mouseMove(pbox, QPoint(46, 46));
-    QTRY_VERIFY(w.statusLabel()->text().startsWith(QStringLiteral("Scale 4.6, Pos: (")));
+    EXPECT_TRUE(w.statusLabel()->text().startsWith(QStringLiteral("Scale 4.6, Pos: (")))
+        << w.statusLabel()->text().toStdString();
     pbox->view.FScale = {2.345f, 2.345f};
     QTest::mouseMove(pbox, QPoint(47, 47));
-    QTRY_VERIFY(w.statusLabel()->text().startsWith(QStringLiteral("Scale 2.34, Pos: (")));
+    EXPECT_TRUE(w.statusLabel()->text().startsWith(QStringLiteral("Scale 2.34, Pos: (")))
+        << w.statusLabel()->text().toStdString();
 }
 
 } // namespace
