@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -249,4 +250,65 @@ TEST_F(CanvasDrawing, TheWhiteBackgroundCommandRepaintsInTheLightColour) {
               QColor::fromRgba(w.options().FWhiteBGColor).rgb());
     w.action(QStringLiteral("actSetGridBackgroundBlack"))->trigger();
     EXPECT_EQ(painted().pixelColor(300, 300).rgb(), QColor(Qt::black).rgb());
+}
+
+TEST_F(CanvasDrawing, ExportWritesTheChosenFormatAndTellsWhere) {
+    std::vector<TExportFormat> asked;
+    adjustPrompts = [&](TMainWindowPrompts& p) {
+        p.exportOptions = [&](QWidget*, TExportFormat format, const TExportOptions& current) {
+            asked.push_back(format);
+            return std::optional<TExportOptions>(current);
+        };
+    };
+    TfrmPelm& w = startShown();
+    // Nothing drawn: nothing to export, and no file is asked for.
+    w.action(QStringLiteral("actExportAsSVG"))->trigger();
+    ASSERT_EQ(rec.informations.size(), 1);
+    EXPECT_EQ(rec.informations.last(), QStringLiteral("There is nothing to export."));
+
+    addLine({0, 0}, {30, 0});
+    const QString svg = dataFile(QStringLiteral("pattern"));
+    rec.saveFiles << svg;
+    w.action(QStringLiteral("actExportAsSVG"))->trigger();
+    const QString written = svg + QStringLiteral(".svg"); // the extension is added
+    ASSERT_TRUE(QFileInfo::exists(written));
+    QFile f(written);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("<svg"));
+    EXPECT_TRUE(rec.informations.last().startsWith(QStringLiteral("Exported as SVG format:")));
+
+    const QString dxf = dataFile(QStringLiteral("pattern.dxf"));
+    rec.saveFiles << dxf;
+    w.action(QStringLiteral("actExportAsDXF"))->trigger();
+    EXPECT_TRUE(QFileInfo::exists(dxf));
+    EXPECT_TRUE(rec.informations.last().startsWith(QStringLiteral("Exported as DXF format:")));
+    EXPECT_EQ(asked, (std::vector<TExportFormat>{TExportFormat::SVG, TExportFormat::SVG,
+                                                 TExportFormat::DXF}));
+    // Cancelling the file dialog writes nothing.
+    const int before = rec.informations.size();
+    w.action(QStringLiteral("actExportAsDXF"))->trigger();
+    EXPECT_EQ(rec.informations.size(), before);
+}
+
+TEST_F(CanvasDrawing, TheBoundaryCommandAsksForTheMarginAndDrawsFourLines) {
+    QStringList answers{QStringLiteral("2")};
+    adjustPrompts = [&](TMainWindowPrompts& p) {
+        p.askText = [&](QWidget*, const QString&, const QString&, const QString& initial) {
+            EXPECT_EQ(initial, QStringLiteral("5"));
+            if (answers.isEmpty())
+                return std::optional<QString>();
+            return std::optional<QString>(answers.takeFirst());
+        };
+    };
+    TfrmPelm& w = startShown();
+    w.action(QStringLiteral("actDrawBoundary"))->trigger(); // disabled: no shapes
+    EXPECT_EQ(shapeCount(), 0);
+    addLine({0, 0}, {10, 10});
+    ASSERT_TRUE(w.action(QStringLiteral("actDrawBoundary"))->isEnabled());
+    w.action(QStringLiteral("actDrawBoundary"))->trigger();
+    ASSERT_EQ(shapeCount(), 5);
+    EXPECT_TRUE(lineJoins(*shape(1), {-2, -2}, {12, -2}));
+    EXPECT_EQ(shape(1)->FPalletIndex, kPalletBoundary);
+    w.action(QStringLiteral("actDrawBoundary"))->trigger(); // cancelled
+    EXPECT_EQ(shapeCount(), 5);
 }
