@@ -81,6 +81,7 @@ void TfrmPelm::createSessionParts() {
         else
             m_selectionLayerMenu->addSeparator();
     }
+    m_layersPanel->list()->installEventFilter(this);
     for (QAction* a : m_layersPanel->findChildren<QAction*>()) {
         if (a->objectName().startsWith(QLatin1String("actLayer_")) && !m_commands.contains(a))
             m_commands << a;
@@ -540,6 +541,21 @@ void TfrmPelm::keyPressEvent(QKeyEvent* e) {
     }
     e->ignore();
     QMainWindow::keyPressEvent(e);
+}
+
+bool TfrmPelm::eventFilter(QObject* watched, QEvent* event) {
+    if (m_layersPanel && watched == m_layersPanel->list() && event->type() == QEvent::KeyPress) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const QString text = e->text();
+        const bool typed =
+            plain && text.size() == 1 && text.at(0).isPrint() && text.at(0) != QLatin1Char(' ');
+        if (typed || e->key() == Qt::Key_Escape || e->key() == Qt::Key_Delete) {
+            keyPressEvent(e);
+            return e->isAccepted();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmPelm::keyReleaseEvent(QKeyEvent* e) {

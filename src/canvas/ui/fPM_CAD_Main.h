@@ -172,6 +172,9 @@ protected:
     // The single keys of the canvas: tools, palette entries, Delete, arrows.
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // The layer list would take typed letters for its own search: the
+    // program's single keys go to the window instead.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createActions();

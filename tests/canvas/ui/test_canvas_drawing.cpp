@@ -312,3 +312,28 @@ TEST_F(CanvasDrawing, TheBoundaryCommandAsksForTheMarginAndDrawsFourLines) {
     w.action(QStringLiteral("actDrawBoundary"))->trigger(); // cancelled
     EXPECT_EQ(shapeCount(), 5);
 }
+
+TEST_F(CanvasDrawing, ToolKeysWorkWhileTheLayerListHasTheFocus) {
+    TfrmPelm& w = startShown();
+    QListWidget* list = w.layersPanel()->list();
+    list->setFocus();
+    QTest::keyClick(list, 'r');
+    EXPECT_EQ(w.tools().currentTool(), TToolKind::Rect);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(w.tools().currentTool(), TToolKind::Select);
+    // The arrow keys still move through the rows.
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 0);
+}
+
+TEST_F(CanvasDrawing, ThePaletteIsKeptInTheOptionsFileBetweenRuns) {
+    TfrmPelm& w = startShown();
+    w.linePalette().entry(4).FThickness = 3.5f;
+    w.linePalette().entry(4).FColor_BlackMode = 0xFF123456u;
+    w.shutDown();
+    window.reset();
+    TfrmPelm& again = start();
+    EXPECT_FLOAT_EQ(again.linePalette().at(4).FThickness, 3.5f);
+    EXPECT_EQ(again.linePalette().at(4).FColor_BlackMode, 0xFF123456u);
+}
