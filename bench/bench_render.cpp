@@ -45,6 +45,52 @@ void BM_PaintBenchmarkDocument(benchmark::State& state) {
     state.counters["scale"] = view.FScale.x;
 }
 
+// A cursor move over the same canvas as the main window paints it: the
+// drawing kept as a picture is copied, and only the overlays (a rubber band
+// with its labels, snap marks and the scale bar) are painted on top.
+void BM_PaintCursorMoveOverCachedDrawing(benchmark::State& state) {
+    Fixture& f = fixture();
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    TViewTransform view;
+    view.setColorMode(true, f.pallets);
+    view.viewAll(*f.doc, size.width(), size.height());
+    if (state.range(2) > 0) {
+        const TPointF middle{float(size.width()) / 2, float(size.height()) / 2};
+        view.zoomAt(middle, float(state.range(2)));
+    }
+    view.FLastMousePos = {float(size.width()) / 2, float(size.height()) / 2};
+    TRenderSettings settings;
+    settings.pallets = &f.pallets;
+    QImage drawing(size, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&drawing);
+        paintCanvasDrawing(p, size, *f.doc, view, settings);
+    }
+    TToolOverlay overlay;
+    const TPointF a = view.screenToWorld({100, 100});
+    const TPointF b = view.screenToWorld(view.FLastMousePos);
+    overlay.clickedPoints = {a};
+    overlay.snappedPoint = b;
+    TOverlayStroke band;
+    band.path.moveTo(a);
+    band.path.lineTo({b.x, a.y});
+    band.path.lineTo(b);
+    band.path.lineTo({a.x, b.y});
+    band.path.closePath();
+    overlay.strokes.push_back(band);
+    overlay.texts.push_back(
+        {view.FLastMousePos, QStringLiteral("123.45 mm"), 0, 20.0f, 1.0f, true});
+    overlay.marks.push_back({b, 7.0f, 2.0f, 0xFFFFFF00u, false, 1.0f});
+    QImage screen(size, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&screen);
+        p.drawImage(QPointF(0, 0), drawing);
+        paintCanvasOverlay(p, size, *f.doc, view, settings, overlay);
+        p.end();
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     for (int zoom : {0, 20}) {
         b->Args({1600, 1000, zoom});
@@ -53,6 +99,10 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_PaintBenchmarkDocument)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaintCursorMoveOverCachedDrawing)
+    ->Apply(sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -699,8 +699,14 @@ void paintToolOverlay(Ctx& c, const TToolOverlay& o) {
         }
     }
     for (const TOverlayText& t : o.texts) {
-        drawTextAt(p, toQ(t.screenPos), t.text, t.fontPx,
-                   t.color != 0 ? t.color : v.FStrokeDefs.RulerTextColor, t.opacity);
+        QPointF at = toQ(t.screenPos);
+        if (t.centred) {
+            QFont f = p.font();
+            f.setPixelSize(std::max(1, int(std::lround(t.fontPx))));
+            at.rx() -= QFontMetricsF(f).horizontalAdvance(t.text) / 2.0;
+        }
+        drawTextAt(p, at, t.text, t.fontPx, t.color != 0 ? t.color : v.FStrokeDefs.RulerTextColor,
+                   t.opacity);
     }
     if (o.rangeSelection) {
         p.setOpacity(0.9);
@@ -970,8 +976,8 @@ void paintScaleBar(QPainter& p, QSize size, const TViewTransform& view,
     p.restore();
 }
 
-void paintCanvas(QPainter& painter, QSize size, const TShapeList& doc, const TViewTransform& view,
-                 const TRenderSettings& settings, const TToolOverlay& overlay) {
+void paintCanvasDrawing(QPainter& painter, QSize size, const TShapeList& doc,
+                        const TViewTransform& view, const TRenderSettings& settings) {
     Ctx c{painter, size, doc, view, settings, palletsOf(settings), settings.print.printing()};
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, settings.antialiasing);
@@ -990,6 +996,19 @@ void paintCanvas(QPainter& painter, QSize size, const TShapeList& doc, const TVi
         runHook(settings.hooks.mandalaGuides, painter);
         paintIntersections(c);
         paintManualSnapPoints(c);
+    }
+    painter.restore();
+}
+
+void paintCanvasOverlay(QPainter& painter, QSize size, const TShapeList& doc,
+                        const TViewTransform& view, const TRenderSettings& settings,
+                        const TToolOverlay& overlay) {
+    Ctx c{painter, size, doc, view, settings, palletsOf(settings), settings.print.printing()};
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, settings.antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setOpacity(1.0);
+    if (!c.printing) {
         runHook(settings.hooks.stitchPreview, painter);
         paintToolOverlay(c, overlay);
         if (view.FShowRuler)
@@ -1018,6 +1037,12 @@ void paintCanvas(QPainter& painter, QSize size, const TShapeList& doc, const TVi
             paintScaleBar(painter, size, view, settings);
     }
     painter.restore();
+}
+
+void paintCanvas(QPainter& painter, QSize size, const TShapeList& doc, const TViewTransform& view,
+                 const TRenderSettings& settings, const TToolOverlay& overlay) {
+    paintCanvasDrawing(painter, size, doc, view, settings);
+    paintCanvasOverlay(painter, size, doc, view, settings, overlay);
 }
 
 QImage renderCanvasImage(QSize size, const TShapeList& doc, const TViewTransform& view,

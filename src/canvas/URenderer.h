@@ -95,6 +95,7 @@ struct TOverlayText {
     TAlphaColor color = 0;
     float fontPx = 20.0f;
     float opacity = 1.0f;
+    bool centred = false; // screenPos is the middle of the base line
 };
 
 // A circle around a world point: snap-target highlights and similar marks.
@@ -152,9 +153,21 @@ TShapeStroke strokeForShape(const TPM_Path& shape, const TViewTransform& view,
 
 // --- Painting ----------------------------------------------------------------
 
-// The whole canvas of the given size, in the documented order.
+// The whole canvas of the given size, in the documented order: the drawing
+// layer, then the overlay layer.
 void paintCanvas(QPainter& painter, QSize size, const TShapeList& doc, const TViewTransform& view,
                  const TRenderSettings& settings, const TToolOverlay& overlay = {});
+// The two layers of paintCanvas, for a canvas that keeps the drawing as a
+// picture and paints only the overlays again while the cursor moves. The
+// drawing layer is the background, grid, shapes, group frames, intersections
+// and manual snap points; it depends on the document, the view and the
+// settings only. The overlay layer is everything that follows the tools and
+// the cursor: previews, the on-canvas scale, banners, marks and the scale bar.
+void paintCanvasDrawing(QPainter& painter, QSize size, const TShapeList& doc,
+                        const TViewTransform& view, const TRenderSettings& settings);
+void paintCanvasOverlay(QPainter& painter, QSize size, const TShapeList& doc,
+                        const TViewTransform& view, const TRenderSettings& settings,
+                        const TToolOverlay& overlay);
 // One shape with its selection extras; useStroke false keeps the pen the
 // caller set.
 void drawShape(QPainter& painter, const TPM_Path& shape, const TViewTransform& view,

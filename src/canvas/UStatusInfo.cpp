@@ -59,7 +59,9 @@ QString statusPositionText(float scale, TPointF point, bool sticky, int pendingR
         if (pendingScaleSteps != 0)
             suffix += QStringLiteral("Scale: ") + QString::number(pendingScaleSteps);
     }
-    const double shownScale = std::trunc(double(scale) * 100.0) / 100.0;
+    // Cut to two decimals; the small allowance keeps a scale stored as
+    // 4.5999999 (the float nearest 4.6) from showing 4.59.
+    const double shownScale = std::trunc(double(scale) * 100.0 + 1e-4) / 100.0;
     return QStringLiteral("Scale ") + generalNumber(shownScale, locale) +
            QStringLiteral(", Pos: (") + formatLength(s, true, true, point.x, locale) +
            QStringLiteral(", ") + formatLength(s, true, true, point.y, locale) +

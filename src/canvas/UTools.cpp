@@ -210,9 +210,12 @@ TSnapQuery TToolController::stickyQuery(float scale) const {
     q.radiusPx = kSnapRadiusPx;
     q.extraPoints = &m_snapPoints;
     q.draggingShapes = bool(m_shapeDrag);
+    // Grid nodes are offered to the drawing tools and to dragged end and
+    // control points; stitching and trimming act on the outlines only.
     q.gridCandidate =
-        options.showGrid && (m_tool != TToolKind::Select || !m_edges.empty() || bool(m_cpEdit));
+        options.showGrid && (toolInfo(m_tool).drawsShapes || !m_edges.empty() || bool(m_cpEdit));
     q.gridTick = options.gridTick;
+    q.stitchPreviewPoints = options.stitchPreviewPoints;
     return q;
 }
 
@@ -544,6 +547,11 @@ void TToolController::handleClick(const TPointerEvent& ev, TCanvasResponse& r) {
     r.repaint = true;
     r.commandStatesChanged = true;
     const TToolInfo& info = toolInfo(m_tool);
+    if (!ev.mods.alt && onToolClick) {
+        const TPointF pt = m_sticky && !ev.mods.ctrl ? m_sticky->point : roundToMicron(ev.mm);
+        if (onToolClick(pt, ev, r))
+            return;
+    }
     if (!ev.mods.alt && info.drawsShapes && info.available) {
         if (!keepsSelectionOnClick(ev.mods))
             deselectAllShapes();

@@ -14,6 +14,7 @@
 #include "canvas/UToolState.h"
 
 #include <Qt>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -70,6 +71,9 @@ struct TCanvasOptions {
     bool highlightSnapTargets = true;
     bool incrementalSelectionMode = false;
     bool mentoriWithoutCtrl = true;
+    // Candidate points of the stitching tool's next press (not owned; may be
+    // null): snap targets after the shapes' own points.
+    const std::vector<TPointF>* stitchPreviewPoints = nullptr;
 };
 
 // Everything the painter draws for the tools on top of the document.
@@ -102,6 +106,12 @@ public:
 
     TToolSettings settings;
     TCanvasOptions options;
+
+    // The click of a tool whose clicks act on what is drawn rather than make
+    // shapes here (stitching, trimming): called with the click point (the
+    // snapped point unless Ctrl is held) before the selection click; true
+    // when the click was used, which skips the selection click.
+    std::function<bool(TPointF pt, const TPointerEvent& ev, TCanvasResponse& r)> onToolClick;
 
     // --- tools
     // The tool button click (also after a hot key). Tools not built yet are

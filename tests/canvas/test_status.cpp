@@ -126,6 +126,13 @@ TEST(StatusPosition, StickySuffixAndPendingWheelSteps) {
                     .startsWith(QStringLiteral("Scale 12.34, ")));
     EXPECT_TRUE(statusPositionText(0.5f, {0, 0}, false, 0, 0, mmSettings, c)
                     .startsWith(QStringLiteral("Scale 0.5, ")));
+    // Scales that a float holds just below their decimal value.
+    for (const auto& [scale, text] :
+         {std::pair{4.6f, "Scale 4.6, "}, std::pair{0.29f, "Scale 0.29, "},
+          std::pair{2.345f, "Scale 2.34, "}})
+        EXPECT_TRUE(statusPositionText(scale, {0, 0}, false, 0, 0, mmSettings, c)
+                        .startsWith(QString::fromLatin1(text)))
+            << text;
     // The locale's decimal separator.
     EXPECT_TRUE(statusPositionText(12.5f, {0, 0}, false, 0, 0, mmSettings, QLocale(QLocale::German))
                     .startsWith(QStringLiteral("Scale 12,5, ")));

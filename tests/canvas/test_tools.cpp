@@ -41,7 +41,7 @@ TEST(ToolSwitch, TableAndAvailability) {
     EXPECT_EQ(toolForKey(QChar('V')), TToolKind::Arc);
     EXPECT_EQ(toolForKey(QChar('#')), TToolKind::Dimension);
     EXPECT_FALSE(toolForKey(QChar('9')));
-    EXPECT_FALSE(f.t().chooseToolByKey(QChar('p'))); // stitching: not built yet
+    EXPECT_FALSE(f.t().chooseToolByKey(QChar('w'))); // tracing images: not built yet
 }
 
 TEST(ToolSwitch, ModifiersFromQt) {

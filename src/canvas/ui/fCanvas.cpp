@@ -4,9 +4,15 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <algorithm>
-#include <cmath>
+#include <QWheelEvent>
+
+namespace {
+
+TPointF pointOf(const QPointF& p) {
+    return {float(p.x()), float(p.y())};
+}
+
+} // namespace
 
 TCanvasWidget::TCanvasWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pbox"));
@@ -18,63 +24,88 @@ TCanvasWidget::TCanvasWidget(QWidget* parent) : QWidget(parent) {
 
 void TCanvasWidget::setSession(const TDocumentSession* session) {
     m_session = session;
+    invalidateDrawing();
+}
+
+void TCanvasWidget::invalidateDrawing() {
+    m_drawingValid = false;
     update();
 }
 
-TPointF TCanvasWidget::worldToScreen(TPointF p) const {
-    return {p.x * FScale.x + FOffset.x, p.y * FScale.y + FOffset.y};
+void TCanvasWidget::viewAll() {
+    if (m_session)
+        view.viewAll(m_session->document(), width(), height());
+    invalidateDrawing();
 }
 
-TPointF TCanvasWidget::screenToWorld(TPointF s) const {
-    auto r = [](float v) { return float(std::nearbyint(double(v) * 1000.0) / 1000.0); };
-    return {r((s.x - FOffset.x) / FScale.x), r((s.y - FOffset.y) / FScale.y)};
-}
-
-TAlphaColor TCanvasWidget::backgroundColor() const {
-    return FIsBlackBackgroundMode ? 0xFF000000u : FWhiteBGColor;
-}
-
-void TCanvasWidget::fitAll() {
-    // Stands in for the view transform's "View All" until that is wired in.
-    FScale = {10.0f, 10.0f};
-    FOffset = {0.0f, 0.0f};
-    if (m_session && !m_session->document().isEmpty()) {
-        const TShapeList& doc = m_session->document();
-        TRectF box = doc.at(0)->getBoundary(false);
-        for (int i = 1; i < doc.count(); ++i)
-            box.unite(doc.at(i)->getBoundary(false));
-        const float w = std::max(10.0f, box.width() + 10.0f);
-        const float h = std::max(10.0f, box.height() + 10.0f);
-        const double m = std::min(height() / double(h), width() / double(w));
-        const float s = float(std::round((m + 0.05) * 10.0) / 10.0);
-        FScale = {s, s};
-        FOffset = {float(std::round(-(box.left - 5.0f) * s) - 5.0),
-                   float(std::round(-(box.top - 5.0f) * s) - 5.0)};
-    }
-    update();
+TCanvasWidget::TDrawingKey TCanvasWidget::currentKey() const {
+    TDrawingKey k;
+    k.scale = view.FScale;
+    k.offset = view.FOffset;
+    k.size = size();
+    k.dpr = devicePixelRatioF();
+    k.grid = view.FShowGrid;
+    k.dark = view.FIsBlackBackgroundMode;
+    k.lightBg = view.FWhiteBGColor;
+    k.gridTick = view.FGridTick;
+    return k;
 }
 
 void TCanvasWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgba(backgroundColor()));
-    if (!m_session)
+    view.chooseGridTick(renderSettings.lengthFormat.UnitMode);
+    if (!m_session) {
+        painter.fillRect(rect(), QColor::fromRgba(view.backgroundColor()));
         return;
-    // Plain outlines until the shape renderer is wired in.
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QTransform view(FScale.x, 0, 0, FScale.y, FOffset.x, FOffset.y);
-    const TShapeList& doc = m_session->document();
-    for (const auto& s : doc) {
-        if (!doc.GetlayerVisible(s->FLayerID))
-            continue;
-        QPen pen(QColor::fromRgba(s->FColor), std::max(1.0, double(s->FThickness)));
-        painter.setPen(pen);
-        painter.drawPath(view.map(s->FData.toPainterPath()));
     }
+    const TShapeList& doc = m_session->document();
+    const TDrawingKey key = currentKey();
+    if (!m_drawingValid || !(key == m_drawingKey)) {
+        const QSize pixels = (QSizeF(size()) * key.dpr).toSize();
+        if (m_drawing.size() != pixels)
+            m_drawing = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_drawing.setDevicePixelRatio(key.dpr);
+        QPainter ip(&m_drawing);
+        paintCanvasDrawing(ip, size(), doc, view, renderSettings);
+        ip.end();
+        m_drawingKey = key;
+        m_drawingValid = true;
+        ++m_drawingPaints;
+    }
+    painter.drawImage(QPointF(0, 0), m_drawing);
+    paintCanvasOverlay(painter, size(), doc, view, renderSettings, overlay);
+}
+
+void TCanvasWidget::mousePressEvent(QMouseEvent* event) {
+    m_lastMouse = pointOf(event->position());
+    Q_EMIT mousePressed(m_lastMouse, event->button(), event->modifiers());
 }
 
 void TCanvasWidget::mouseMoveEvent(QMouseEvent* event) {
-    m_lastMouse = {float(event->position().x()), float(event->position().y())};
-    Q_EMIT mouseMovedTo(m_lastMouse);
+    m_lastMouse = pointOf(event->position());
+    Q_EMIT mouseMovedTo(m_lastMouse, event->buttons(), event->modifiers());
+}
+
+void TCanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
+    m_lastMouse = pointOf(event->position());
+    Q_EMIT mouseReleased(m_lastMouse, event->button(), event->modifiers());
+}
+
+void TCanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_lastMouse = pointOf(event->position());
+    Q_EMIT mouseDoubleClicked(m_lastMouse, event->button(), event->modifiers());
+}
+
+void TCanvasWidget::wheelEvent(QWheelEvent* event) {
+    m_lastMouse = pointOf(event->position());
+    Q_EMIT wheelTurned(m_lastMouse, event->angleDelta(), event->modifiers());
+    event->accept();
+}
+
+void TCanvasWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_drawingValid = false;
+    Q_EMIT resized();
 }
 
 TRulerWidget::TRulerWidget(Qt::Orientation orientation, TCanvasWidget* canvas, QWidget* parent)
@@ -90,7 +121,9 @@ TRulerWidget::TRulerWidget(Qt::Orientation orientation, TCanvasWidget* canvas, Q
 
 void TRulerWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    // Only the background until the ruler painting of the view is wired in.
-    const TAlphaColor bg = m_canvas->FIsBlackBackgroundMode ? 0xFF303030u : m_canvas->FWhiteBGColor;
-    painter.fillRect(rect(), QColor::fromRgba(bg));
+    static const TShapeList empty;
+    // The ruler reads the document only for the on-canvas scale's route.
+    const TDocumentSession* session = m_canvas->session();
+    paintRuler(painter, size(), m_orientation, session ? session->document() : empty,
+               m_canvas->view, m_canvas->renderSettings, m_canvas->overlay);
 }

@@ -6,7 +6,11 @@
 #include "app/ui/fOptions.h"
 #include "app/ui/uTranslateWidgets.h"
 #include "app/ui/uUpdateChecker.h"
+#include "canvas/UPalletCommands.h"
 #include "canvas/ui/fCanvas.h"
+#include "canvas/ui/fLayersPanel.h"
+#include "canvas/ui/fPalletPanel.h"
+#include "canvas/ui/fToolTabs.h"
 #include "canvas/ui/uLaunchHUD.h"
 #include "model/UError.h"
 #include "stitching/ui/fPrickingIronsPanel.h"
@@ -22,6 +26,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -43,22 +48,66 @@ constexpr int kAutoSaveIntervalMs = 1000;
 // The heads-up message stays at least this long while a window starts.
 constexpr int kNewWindowHudMs = 500;
 
+} // namespace
+
 // The commands whose behaviour exists; every other command stays disabled
-// until it is built.
-bool isBuiltCommand(const QString& name) {
+// until it is built. The tools say themselves whether they are built.
+bool isBuiltCommandName(const QString& name) {
     static const QStringList built = {
-        QStringLiteral("actNewProject"),     QStringLiteral("actLoadProject"),
-        QStringLiteral("actSaveProject"),    QStringLiteral("actSaveProjectAs"),
-        QStringLiteral("actOpenNewWindow"),  QStringLiteral("actOpenOptions"),
-        QStringLiteral("actClose"),          QStringLiteral("actUndo"),
-        QStringLiteral("actRedo"),           QStringLiteral("actCopyToClipboard"),
-        QStringLiteral("actCutToClipboard"), QStringLiteral("actPasteFromClipboard"),
-        QStringLiteral("actResetView"),      QStringLiteral("actImportTranslationFile"),
-        QStringLiteral("actVisitWebsite"),   QStringLiteral("sbSelect"),
-        QStringLiteral("actAlignment"),      QStringLiteral("actOrder"),
+        QStringLiteral("actNewProject"),
+        QStringLiteral("actLoadProject"),
+        QStringLiteral("actSaveProject"),
+        QStringLiteral("actSaveProjectAs"),
+        QStringLiteral("actExportAsSVG"),
+        QStringLiteral("actExportAsDXF"),
+        QStringLiteral("actOpenNewWindow"),
+        QStringLiteral("actOpenOptions"),
+        QStringLiteral("actClose"),
+        QStringLiteral("actUndo"),
+        QStringLiteral("actRedo"),
+        QStringLiteral("actCopyToClipboard"),
+        QStringLiteral("actCutToClipboard"),
+        QStringLiteral("actPasteFromClipboard"),
+        QStringLiteral("actSelectAll"),
+        QStringLiteral("actDeselectAll"),
+        QStringLiteral("actDeleteSelectedShapes"),
+        QStringLiteral("actReversePath"),
+        QStringLiteral("actConvertArcToBezier"),
+        QStringLiteral("actExtendOrTrimLines"),
+        QStringLiteral("actDeleteDuplicates"),
+        QStringLiteral("actConvertToPath"),
+        QStringLiteral("actConvertACopyToPath"),
+        QStringLiteral("actSeparateTemplateIntoShapes"),
+        QStringLiteral("actBackToSelectMode"),
+        QStringLiteral("actBezierCp_makeOpponentFlat"),
+        QStringLiteral("actBezierCp_makeOpponentSameLength"),
+        QStringLiteral("actBezierCp_makeOpponentSymmetric"),
+        QStringLiteral("actResetView"),
+        QStringLiteral("actShowHideGrid"),
+        QStringLiteral("actShowHideScale"),
+        QStringLiteral("actSetGridBackgroundBlack"),
+        QStringLiteral("actSetGridBackgroundWhite"),
+        QStringLiteral("actChangeStitchingHoleShape"),
+        QStringLiteral("actDeleteStitchingHolesOnSelectedPaths"),
+        QStringLiteral("actCountNumOfStitchingHolesOnSelectedPaths"),
+        QStringLiteral("actDrawBoundary"),
+        QStringLiteral("actImportTranslationFile"),
+        QStringLiteral("actVisitWebsite"),
+        QStringLiteral("actAlignment"),
+        QStringLiteral("actOrder"),
     };
-    return built.contains(name);
+    if (built.contains(name))
+        return true;
+    for (const TToolInfo& t : toolTable()) {
+        if (name == QLatin1String(t.buttonName))
+            return t.available;
+    }
+    // The commands of the layers panel and the line palette are all built.
+    return name.startsWith(QLatin1String("actLayer_")) ||
+           name.startsWith(QLatin1String("actLinePalette"));
 }
+
+namespace {
 
 // The pages of the top tab bar, one per tool that has settings.
 const char* const kTopTabs[] = {
@@ -114,6 +163,15 @@ TMainWindowPrompts TMainWindowPrompts::standard() {
         return launchAnotherInstance(QCoreApplication::applicationFilePath(), instanceId, error);
     };
     p.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    p.askText = [](QWidget* parent, const QString& caption, const QString& prompt,
+                   const QString& initial) -> std::optional<QString> {
+        bool ok = false;
+        const QString text =
+            QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, initial, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    };
     return p;
 }
 
@@ -153,8 +211,13 @@ TfrmPelm::~TfrmPelm() {
     if (m_session && !m_shutDownDone)
         shutDown();
     pbox->setSession(nullptr);
-    // The panel refers to the catalogue, which goes before the widgets do.
+    // The panels refer to the catalogue, the palette and the session, which
+    // go before the widgets do.
     delete m_ironsPanel;
+    delete m_layersPanel;
+    delete m_palletPanel;
+    delete m_frmToolbox;
+    m_tools.reset();
 }
 
 QAction* TfrmPelm::makeAction(const char* name, const char* keys) {
@@ -162,7 +225,7 @@ QAction* TfrmPelm::makeAction(const char* name, const char* keys) {
     a->setObjectName(QString::fromLatin1(name));
     if (keys)
         a->setShortcut(QKeySequence(QString::fromLatin1(keys), QKeySequence::PortableText));
-    a->setEnabled(isBuiltCommand(a->objectName()));
+    a->setEnabled(isBuiltCommandName(a->objectName()));
     addAction(a); // shortcuts work whichever menu holds the command
     m_commands << a;
     return a;
@@ -277,29 +340,8 @@ void TfrmPelm::createActions() {
     makeAction("actShowHideDimensionLines", "F5");
     makeAction("actShowHideStitchingSimulator", "F6");
     makeAction("actShowHidePrintAreas", "F7");
-    // Layer
-    makeAction("actLayer_AddNewLayer", "Ctrl+Alt+N");
-    // Ctrl+Alt+D also names "duplicate on the layer below"; deleting keeps it.
-    makeAction("actLayer_DeleteLayer", "Ctrl+Alt+D");
-    makeAction("actLayer_ChangeName", "Ctrl+Alt+C");
-    makeAction("actLayer_MoveUp", "Ctrl+Alt+U");
-    makeAction("actLayer_MoveDown", "Ctrl+Alt+J");
-    makeAction("actLayer_ToggleIndependentLayer");
-    makeAction("actLayer_HideOtherLayers");
-    makeAction("actLayer_ShowAllLayers", "Ctrl+Alt+A");
-    makeAction("actLayer_IgnoreLayer", "Ctrl+Alt+I");
-    makeAction("actLayer_HighlightShapesOnCurrentLayer", "Ctrl+Alt+E");
-    makeAction("actLayer_MergeIntoBelow", "Ctrl+Alt+M");
-    makeAction("actLayer_FlattenAllLayers", "Ctrl+Alt+F");
-    makeAction("actLayer_MoveSelectedShapesToTheLayerBelow", "Ctrl+Alt+Y");
-    makeAction("actLayer_DuplicateSelectedShapesOnBelowLayer");
-    makeAction("actLayer_MoveToAnotherLayer", "Ctrl+Alt+Q");
-    makeAction("actLayer_ActivateLayerOfSelectedShape");
-    // Line palette
-    makeAction("actLinePaletteShowHide");
-    makeAction("actLinePaletteSelectAll");
-    makeAction("actLinePaletteUnselectLineType");
-    makeAction("actLinePaletteUnselectOthers");
+    // The layer commands and the line palette's commands belong to their
+    // panels, which come with the document session (createSessionParts).
     // Stitching
     makeAction("actChangeStitchingHoleShape", "Ctrl+H");
     makeAction("actDeleteStitchingHolesOnSelectedPaths", "Ctrl+Del");
@@ -463,30 +505,9 @@ void TfrmPelm::createMenus() {
                     "actShowHideDimensionLines", "actShowHideStitchingSimulator",
                     "actShowHidePrintAreas"});
 
-    // The Layer menu and the layer list's context menu hold the same commands.
-    const std::initializer_list<const char*> layerCommands = {
-        "actLayer_AddNewLayer",
-        "actLayer_DeleteLayer",
-        "-",
-        "actLayer_ChangeName",
-        "actLayer_MoveUp",
-        "actLayer_MoveDown",
-        "actLayer_ToggleIndependentLayer",
-        "-",
-        "actLayer_HideOtherLayers",
-        "actLayer_ShowAllLayers",
-        "actLayer_IgnoreLayer",
-        "actLayer_HighlightShapesOnCurrentLayer",
-        "-",
-        "actLayer_MergeIntoBelow",
-        "actLayer_FlattenAllLayers",
-        "-",
-        "actLayer_MoveSelectedShapesToTheLayerBelow",
-        "actLayer_DuplicateSelectedShapesOnBelowLayer",
-        "actLayer_MoveToAnotherLayer"};
+    // The Layer menu holds the layers panel's commands (createSessionParts).
     QMenu* layer = makeMenu("miLayer");
-    fillMenu(layer, layerCommands);
-    fillMenu(makeMenu("pmnLayerList"), layerCommands);
+    m_layerMenu = layer;
 
     QMenu* stitching = makeMenu("miStitching");
     fillMenu(stitching, {"actChangeStitchingHoleShape", "actDeleteStitchingHolesOnSelectedPaths",
@@ -517,10 +538,8 @@ void TfrmPelm::createMenus() {
     for (QMenu* m : {file, edit, view, layer, stitching, tools, m_languageMenu, help})
         menuBar()->addMenu(m);
 
-    // Pop-up menus of the palette, the Bezier control points and the selection.
-    fillMenu(makeMenu("pmLinePalette"),
-             {"actLinePaletteShowHide", "actLinePaletteSelectAll", "actLinePaletteUnselectLineType",
-              "actLinePaletteUnselectOthers"});
+    // Pop-up menus of the Bezier control points and the selection (the
+    // palette's menu is the palette panel's own).
     fillMenu(makeMenu("pmForBezierControlPoints"),
              {"actBezierCp_makeOpponentFlat", "actBezierCp_makeOpponentSameLength",
               "actBezierCp_makeOpponentSymmetric"});
@@ -532,9 +551,7 @@ void TfrmPelm::createMenus() {
     fillMenu(selected, {"-", "actFlipHorizontally", "actFlipVertically", "actLineSymmetry",
                         "actSetAsRotationCenter", "actSetAsSnapPoint", "-"});
     selected->addMenu(simulator);
-    fillMenu(makeMenu("miSelectionLayer", selected),
-             {"actLayer_ActivateLayerOfSelectedShape", "actLayer_MoveSelectedShapesToTheLayerBelow",
-              "actLayer_DuplicateSelectedShapesOnBelowLayer", "actLayer_MoveToAnotherLayer"});
+    m_selectionLayerMenu = makeMenu("miSelectionLayer", selected);
     fillMenu(selected, {"-", "actDrawGoldenSpiral", "miToParts"});
 }
 
@@ -589,6 +606,7 @@ void TfrmPelm::createPanels() {
         button("btnResetView", "actResetView");
         row->addStretch(1);
     }
+    m_toolTabs = new TToolTabs(tabTop, this);
     for (int i = 1; i < tabTop->count(); ++i)
         tabTop->setTabVisible(i, false);
     tabTop->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -618,8 +636,6 @@ void TfrmPelm::createPanels() {
     grid->addWidget(pbRulerX, 0, 1);
     grid->addWidget(pbRulerY, 1, 0);
     grid->addWidget(pbox, 1, 1);
-    connect(pbox, &TCanvasWidget::mouseMovedTo, this,
-            [this](TPointF p) { updateStatusPosition(p.x, p.y); });
     m_splitter->addWidget(area);
 
     // The side column: layers, line palette and the project memo.
@@ -717,7 +733,7 @@ void TfrmPelm::startUp(const QStringList& arguments) {
     tabTop->setCurrentIndex(0);
     // 7. Options.
     loadOptionsFile(optionsFilePath(), FOptions, FIniSettings);
-    pbox->FWhiteBGColor = FOptions.FWhiteBGColor;
+    m_palette.loadStored(FIniSettings.FPallets);
     // 8. The newer built-in irons, once; the irons tree with the default iron.
     FOptions.FNewPrickingIronsAdded =
         FIrons.builtInsAddedAtStartUp()
@@ -748,14 +764,16 @@ void TfrmPelm::startUp(const QStringList& arguments) {
     // 13. The document.
     TLoadContext ctx;
     ctx.irons = &FIrons.FPrickingIronGroups;
-    ctx.pallets = &FIniSettings.FPallets;
+    ctx.pallets = &m_palette.entries();
     ctx.multiLang = &FMultiLang;
     ctx.langId = FLangID;
     m_session = std::make_unique<TDocumentSession>(ctx, FAppDataPath);
     m_session->onRepaint = [this] { repaintCanvas(); };
     m_session->onCommandStateChanged = [this] { refreshCommandStates(); };
     pbox->setSession(m_session.get());
-    selectPaletteEntryAsPen(0);
+    createSessionParts();
+    m_palette.selectEntry(0);
+    applyCurrentPen(*m_session, m_palette);
     setMemoExpanded(false);
     // 14. The template repository is not built yet.
     // 15. The project of the command line, else auto-saved work (never in a
@@ -769,14 +787,24 @@ void TfrmPelm::startUp(const QStringList& arguments) {
     if (!opened && !restored)
         m_session->resetHistory();
     // 16. Unpacking the demo projects and the read-me of a new version: not built yet.
-    // 17. The layers list fills itself once the layers panel is wired in.
+    // 17. The layers list.
+    m_layersPanel->rebuildLayerList();
     // 18. Opening the demo at start-up is not built yet; the document gets
     //     its single default print page.
     if (m_session->document().printPageCount() == 0)
         m_session->document().clearPrintPagesInfo();
 
-    // The first idle moment registers the number boxes for the overlay
-    // editor and the inch unit; the window has no number boxes yet.
+    // The number boxes of the tool pages show the unit of the options.
+    if (FOptions.FUnitMode == umIN)
+        convertNumberBoxes(m_toolTabs->lengthBoxes(), FOptions.FLengthFormatSettings);
+    m_toolTabs->setFixedPitchDefault(FOptions.FIsFixedPitchDefault);
+    m_tools->stitching().settings.applyOptions(FOptions);
+    if (FIrons.FSelectedPrickingIron)
+        m_toolTabs->showIronPitch(FIrons.FSelectedPrickingIron->FPitch,
+                                  FOptions.FLengthFormatSettings);
+    readToolSettings();
+    setColorMode(true);
+    retranslate();
     TimerAutoSave->start();
     if (m_updateChecker->setUpdateUrl(FOptions.FUpdateURL))
         m_updateChecker->start();
@@ -802,6 +830,7 @@ void TfrmPelm::shutDown() {
     m_updateChecker->timer()->stop();
     hide();
     FOptions.FLangID = FLangID;
+    m_palette.storeInto(FIniSettings.FPallets);
     try {
         saveOptionsFile(optionsFilePath(), FOptions, FIniSettings);
     } catch (const TPelmoraError& e) {
@@ -858,10 +887,7 @@ bool TfrmPelm::newProject() {
         return false;
     setMemoText(QString());
     m_session->newProject();
-    selectPaletteEntryAsPen(0);
-    updateCaption();
-    resetView();
-    setMemoExpanded(false);
+    afterDocumentReplaced();
     return true;
 }
 
@@ -897,7 +923,12 @@ void TfrmPelm::afterDocumentReplaced() {
     const QString memo = m_session->document().FMemo;
     setMemoText(memo);
     setMemoExpanded(!memo.isEmpty());
-    selectPaletteEntryAsPen(0);
+    m_palette.selectEntry(0);
+    applyCurrentPen(*m_session, m_palette);
+    m_palletPanel->repaintPalette();
+    m_tools->chooseTool(TToolKind::Select);
+    m_layersPanel->rebuildLayerList();
+    syncToolUi();
     updateCaption();
     resetView();
 }
@@ -999,9 +1030,13 @@ void TfrmPelm::openOptions() {
         return;
     if (newUnit) {
         FOptions.SetUnitMode(*newUnit);
+        convertNumberBoxes(m_toolTabs->lengthBoxes(), FOptions.FLengthFormatSettings);
         retranslate();
     }
-    repaintCanvas();
+    m_tools->stitching().settings.applyOptions(FOptions);
+    readToolSettings();
+    setColorMode(pbox->view.FIsBlackBackgroundMode);
+    updateStatusPosition();
 }
 
 void TfrmPelm::importTranslationFile() {
@@ -1030,11 +1065,15 @@ void TfrmPelm::visitWebsite() {
 
 void TfrmPelm::undo() {
     m_session->undo();
+    m_layersPanel->rebuildLayerList();
+    repaintCanvas();
     refreshCommandStates();
 }
 
 void TfrmPelm::redo() {
     m_session->redo();
+    m_layersPanel->rebuildLayerList();
+    repaintCanvas();
     refreshCommandStates();
 }
 
@@ -1050,9 +1089,9 @@ void TfrmPelm::pasteFromClipboard() {
 }
 
 void TfrmPelm::resetView() {
-    // The canvas's plain fit stands in for the view transform's View All.
-    pbox->fitAll();
+    pbox->viewAll();
     repaintCanvas();
+    updateStatusPosition();
     refreshCommandStates();
 }
 
@@ -1088,6 +1127,11 @@ void TfrmPelm::setLanguage(const QString& code) {
     convertIronNamesForLanguage(FIrons.FPrickingIronGroups, code);
     m_ironsPanel->rebuild();
     m_ironsPanel->translate([this](const QString& k) { return translated(k); });
+    if (m_layersPanel) {
+        m_layersPanel->setTranslation(&FMultiLang, code);
+        m_layersPanel->rebuildLayerList();
+        repaintCanvas();
+    }
 }
 
 void TfrmPelm::retranslate() {
@@ -1106,22 +1150,13 @@ void TfrmPelm::updateCaption() {
 }
 
 void TfrmPelm::repaintCanvas(bool rulersOnly) {
-    if (!rulersOnly)
-        pbox->update();
+    if (!rulersOnly) {
+        updateRenderSettings();
+        updateOverlay();
+        pbox->invalidateDrawing();
+    }
     pbRulerX->update();
     pbRulerY->update();
-}
-
-void TfrmPelm::refreshCommandStates() {
-    if (!m_session)
-        return;
-    action(QStringLiteral("actUndo"))->setEnabled(m_session->canUndo());
-    action(QStringLiteral("actRedo"))->setEnabled(m_session->canRedo());
-    const bool selection = !m_session->selectedShapes().empty();
-    action(QStringLiteral("actCopyToClipboard"))->setEnabled(selection);
-    action(QStringLiteral("actCutToClipboard"))->setEnabled(selection);
-    action(QStringLiteral("actPasteFromClipboard"))->setEnabled(true);
-    action(QStringLiteral("actVisitWebsite"))->setEnabled(m_updateChecker->isEnabled());
 }
 
 void TfrmPelm::showRightPanel(bool show) {
@@ -1139,29 +1174,6 @@ void TfrmPelm::setMemoExpanded(bool expanded) {
         btnProjectMemo->setChecked(expanded);
     btnProjectMemo->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
     memoProject->setVisible(expanded);
-}
-
-void TfrmPelm::selectPaletteEntryAsPen(int index) {
-    TPalletList& list = FIniSettings.FPallets;
-    if (index < 0 || index >= int(list.size()))
-        return;
-    for (int i = 0; i < int(list.size()); ++i)
-        list[size_t(i)].FIsSelected = i == index;
-    const TDrawPallet& p = list[size_t(index)];
-    if (m_session)
-        m_session->setCurrentStyle(index, p.color(), p.FThickness, p.FDash);
-}
-
-void TfrmPelm::updateStatusPosition(float x, float y) {
-    const TPointF world = pbox->screenToWorld({x, y});
-    TLengthFormatSettings settings = FOptions.FLengthFormatSettings;
-    settings.InchDisplayMode = idmDecimal;
-    // Two decimals, cut off; the small allowance keeps a single 4.6 from showing 4.59.
-    const double scale = std::trunc(double(pbox->FScale.x) * 100.0 + 1e-4) / 100.0;
-    lblStatus->setText(QStringLiteral("Scale ") + QLocale().toString(scale, 'g', 6) +
-                       QStringLiteral(", Pos: (") + formatLength(settings, true, true, world.x) +
-                       QStringLiteral(", ") + formatLength(settings, true, true, world.y) +
-                       QStringLiteral(")"));
 }
 
 void TfrmPelm::showStatus(const QString& text) {

@@ -9,13 +9,19 @@
 
 #include "app/uMultiLang.h"
 #include "app/uOptions.h"
+#include "canvas/UCanvasTools.h"
+#include "canvas/ULayerCommands.h"
+#include "canvas/UPM_Pallet.h"
+#include "exchange/UExportOptions.h"
 #include "model/UDocumentSession.h"
 #include "stitching/UPrickingIrons.h"
+#include "stitching/ui/fChangePrickingIron.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -27,11 +33,20 @@ class QSplitter;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class QKeyEvent;
 class TCanvasWidget;
+class TLayersPanel;
+class TPalletPanel;
 class TPrickingIronsPanel;
 class TRulerWidget;
+class TToolTabs;
 class TUpdateChecker;
+class TfrmEditPallet;
 class TfrmOptions;
+class TfrmSVGExportOptions;
+
+// The commands whose behaviour is built (the others stay disabled).
+bool isBuiltCommandName(const QString& name);
 
 // The questions, dialogs and outside services the window uses; standard()
 // gives message boxes, file dialogs, process start and the web browser.
@@ -55,6 +70,17 @@ struct TMainWindowPrompts {
     // Starts a further window with the id; false with the reason on failure.
     std::function<bool(const QString& instanceId, QString* error)> startNewWindow;
     std::function<void(const QUrl& url)> openUrl;
+    // A one-line text prompt; nothing when cancelled.
+    std::function<std::optional<QString>(QWidget* parent, const QString& caption,
+                                         const QString& prompt, const QString& initial)>
+        askText;
+    // The export options of one SVG or DXF export; nothing when cancelled.
+    // Not set: the window's own options dialog.
+    std::function<std::optional<TExportOptions>(QWidget* parent, TExportFormat format,
+                                                const TExportOptions& current)>
+        exportOptions;
+    // Runs the Pricking Iron Toolbox. Not set: the dialog shows modally.
+    std::function<TPrickingIronToolboxResult(TfrmChangeStitchingHoleType& toolbox)> runToolbox;
 
     static TMainWindowPrompts standard();
 };
@@ -79,14 +105,18 @@ public:
     bool saveProjectAs();                          // actSaveProjectAs
     // The question before New, Open and closing: false when the user cancelled.
     bool askToSaveChanges();
-    void openNewWindow();         // actOpenNewWindow
-    void openOptions();           // actOpenOptions
-    void importTranslationFile(); // actImportTranslationFile
-    void visitWebsite();          // actVisitWebsite
-    void undo();                  // actUndo
-    void redo();                  // actRedo
-    void pasteFromClipboard();    // actPasteFromClipboard
-    void resetView();             // actResetView
+    void openNewWindow();                     // actOpenNewWindow
+    void openOptions();                       // actOpenOptions
+    void importTranslationFile();             // actImportTranslationFile
+    void visitWebsite();                      // actVisitWebsite
+    void undo();                              // actUndo
+    void redo();                              // actRedo
+    void pasteFromClipboard();                // actPasteFromClipboard
+    void resetView();                         // actResetView
+    void exportDrawing(TExportFormat format); // actExportAsSVG, actExportAsDXF
+    void openPrickingToolbox();               // actChangeStitchingHoleShape
+    // A tool button (also after its hot key); false when the tool is not built.
+    bool chooseTool(TToolKind kind);
     // Shows the interface in the language of the code and remembers it.
     void setLanguage(const QString& code);
     // One tick of the auto-save timer.
@@ -105,7 +135,10 @@ public:
     TDocumentSession& session() { return *m_session; }
     TPM_Options& options() { return FOptions; }
     TMainWindowIniSettings& iniSettings() { return FIniSettings; }
-    TPalletList& pallets() { return FIniSettings.FPallets; }
+    const TPalletList& pallets() const { return m_palette.entries(); }
+    TLinePalette& linePalette() { return m_palette; }
+    TCanvasTools& tools() { return *m_tools; }
+    TLayerViewState& layerState() { return m_layerState; }
     TPrickingIronCatalogue& irons() { return FIrons; }
     const TMultiLang& multiLang() const { return FMultiLang; }
     const QString& languageId() const { return FLangID; }
@@ -122,14 +155,26 @@ public:
     QGroupBox* layersPanelHost() const { return gbLayers; }
     QGroupBox* palettePanelHost() const { return gbLinePalette; }
     TPrickingIronsPanel* ironsPanel() const { return m_ironsPanel; }
+    TLayersPanel* layersPanel() const { return m_layersPanel; }
+    TPalletPanel* palettePanel() const { return m_palletPanel; }
+    TToolTabs* toolTabs() const { return m_toolTabs; }
+    QTabWidget* topTabs() const { return tabTop; }
+    TfrmChangeStitchingHoleType* toolbox() const { return m_frmToolbox; }
     QPlainTextEdit* memo() const { return memoProject; }
     QTimer* autoSaveTimer() const { return TimerAutoSave; }
     TUpdateChecker* updateChecker() const { return m_updateChecker; }
     QLabel* statusLabel() const { return lblStatus; }
+    QLabel* statusLabel(const QString& name) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The single keys of the canvas: tools, palette entries, Delete, arrows.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    // The layer list would take typed letters for its own search: the
+    // program's single keys go to the window instead.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createActions();
@@ -147,10 +192,41 @@ private:
     void askAboutDuplicates(int count);
     void setMemoText(const QString& text);
     void setMemoExpanded(bool expanded);
-    void selectPaletteEntryAsPen(int index);
-    void updateStatusPosition(float x, float y);
+    void updateStatusPosition();
     void showStatus(const QString& text);
     void showError(const TPelmoraError& e);
+    void showMessage(const TUserMessage& m, bool isError);
+
+    // --- wiring (fPM_CAD_Canvas.cpp)
+    void createSessionParts();
+    void connectCanvas();
+    void connectPanels();
+    void connectCommands();
+    TPointerEvent pointerEvent(TPointF pos, Qt::KeyboardModifiers mods, Qt::MouseButton button);
+    // After an event of the tools: what the response asks for; hoverOnly
+    // repaints the overlays alone.
+    void handleToolResponse(const TCanvasToolResponse& r, bool hoverOnly = false);
+    void canvasPressed(TPointF pos, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+    void canvasMoved(TPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+    void canvasReleased(TPointF pos, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+    void canvasDoubleClicked(TPointF pos, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+    void canvasWheel(TPointF pos, QPoint angleDelta, Qt::KeyboardModifiers mods);
+    void escapePressed();
+    // The tool bar and the tab bar show the current tool.
+    void syncToolUi();
+    // The tab values into the tools.
+    void readToolSettings();
+    // The render settings and the overlay from the window's state.
+    void updateRenderSettings();
+    void updateOverlay();
+    void showShapeInfo(const TPM_Path* shape);
+    void showStitchOutcome(const TStitchOutcome& o);
+    void setColorMode(bool dark);
+    // A command of the palette panel changed the pen or the selection.
+    void paletteEntrySelected(int index);
+    void activateLayerUnderCursor();
+    bool toolKeepsStyles() const;
+    void runEdit(const std::function<void()>& command);
 
     TMainWindowPrompts m_prompts;
 
@@ -160,7 +236,14 @@ private:
     TMultiLang FMultiLang;
     QString FLangID = QStringLiteral("en");
     TPrickingIronCatalogue FIrons;
+    TLinePalette m_palette; // its stored values live in FIniSettings.FPallets
+    TLayerViewState m_layerState;
     std::unique_ptr<TDocumentSession> m_session;
+    std::unique_ptr<TCanvasTools> m_tools;
+    TExportOptions m_exportOptions;
+    bool m_dblClickWarning = false; // a double click on a palette entry was refused
+    bool m_middlePressed = false;
+    TPointF m_middlePressPos;
     QString FAppDataPath;
     bool m_shutDownDone = false;
     bool m_settingMemo = false;
@@ -185,6 +268,14 @@ private:
     QPlainTextEdit* memoProject = nullptr;
     QTabWidget* pnlRight2 = nullptr;
     TPrickingIronsPanel* m_ironsPanel = nullptr;
+    TLayersPanel* m_layersPanel = nullptr;
+    TPalletPanel* m_palletPanel = nullptr;
+    TToolTabs* m_toolTabs = nullptr;
+    QMenu* m_layerMenu = nullptr;
+    QMenu* m_selectionLayerMenu = nullptr;
+    TfrmEditPallet* m_frmEditPallet = nullptr;
+    TfrmChangeStitchingHoleType* m_frmToolbox = nullptr;
+    TfrmSVGExportOptions* m_frmExport = nullptr;
     QLabel* lblStatus = nullptr;
     QLabel* lblID = nullptr;
     QLabel* lblLength = nullptr;

@@ -133,16 +133,56 @@ const char* const kCommands[] = {
     "sbMentori", "sbOffset", "sbCenterLine", "sbDistMarkLine", "sbTrimming", "sbDimensionLine",
     "sbMandala", "sbBackdrop", "sbLeatherSimulator"};
 
-// The commands that work from the start; undo, redo, copy, cut and the web
-// page follow the state (nothing to undo, nothing selected, no update address).
+// The commands that work from the start with an empty drawing; undo, redo,
+// the selection's commands and the web page follow the state (nothing to
+// undo, nothing selected, no update address), and the layer commands that
+// need a second layer wait for one.
 const QSet<QString> kEnabledAtStart = {
-    QStringLiteral("actNewProject"),    QStringLiteral("actLoadProject"),
-    QStringLiteral("actSaveProject"),   QStringLiteral("actSaveProjectAs"),
-    QStringLiteral("actOpenNewWindow"), QStringLiteral("actOpenOptions"),
-    QStringLiteral("actClose"),         QStringLiteral("actPasteFromClipboard"),
-    QStringLiteral("actResetView"),     QStringLiteral("actImportTranslationFile"),
-    QStringLiteral("sbSelect"),         QStringLiteral("actAlignment"),
-    QStringLiteral("actOrder")};
+    QStringLiteral("actNewProject"),
+    QStringLiteral("actLoadProject"),
+    QStringLiteral("actSaveProject"),
+    QStringLiteral("actSaveProjectAs"),
+    QStringLiteral("actExportAsSVG"),
+    QStringLiteral("actExportAsDXF"),
+    QStringLiteral("actOpenNewWindow"),
+    QStringLiteral("actOpenOptions"),
+    QStringLiteral("actClose"),
+    QStringLiteral("actPasteFromClipboard"),
+    QStringLiteral("actBackToSelectMode"),
+    QStringLiteral("actBezierCp_makeOpponentFlat"),
+    QStringLiteral("actBezierCp_makeOpponentSameLength"),
+    QStringLiteral("actBezierCp_makeOpponentSymmetric"),
+    QStringLiteral("actResetView"),
+    QStringLiteral("actShowHideGrid"),
+    QStringLiteral("actShowHideScale"),
+    QStringLiteral("actSetGridBackgroundBlack"),
+    QStringLiteral("actSetGridBackgroundWhite"),
+    QStringLiteral("actDeleteStitchingHolesOnSelectedPaths"),
+    QStringLiteral("actImportTranslationFile"),
+    QStringLiteral("actAlignment"),
+    QStringLiteral("actOrder"),
+    QStringLiteral("actLayer_AddNewLayer"),
+    QStringLiteral("actLayer_ChangeName"),
+    QStringLiteral("actLayer_ToggleIndependentLayer"),
+    QStringLiteral("actLayer_IgnoreLayer"),
+    QStringLiteral("actLayer_HighlightShapesOnCurrentLayer"),
+    QStringLiteral("actLayer_MoveToAnotherLayer"),
+    QStringLiteral("actLinePaletteShowHide"),
+    QStringLiteral("actLinePaletteSelectAll"),
+    QStringLiteral("actLinePaletteUnselectLineType"),
+    QStringLiteral("actLinePaletteUnselectOthers"),
+    // the tools that are built
+    QStringLiteral("sbSelect"),
+    QStringLiteral("sbDot"),
+    QStringLiteral("sbLine"),
+    QStringLiteral("sbBezier"),
+    QStringLiteral("sbCircle"),
+    QStringLiteral("sbArc"),
+    QStringLiteral("sbRect"),
+    QStringLiteral("sbStitch"),
+    QStringLiteral("sbMentori"),
+    QStringLiteral("sbTrimming"),
+};
 
 using MainWindow = MainWindowTest;
 
@@ -159,7 +199,7 @@ TEST_F(MainWindow, EveryCommandExistsWithACaptionFromTheTranslationTable) {
     EXPECT_EQ(w.commandActions().size(), int(std::size(kCommands)));
 }
 
-TEST_F(MainWindow, CommandsNotBuiltYetAreDisabled) {
+TEST_F(MainWindow, CommandsNotBuiltYetAndThoseWithNothingToActOnAreDisabled) {
     TfrmPelm& w = start();
     for (QAction* a : w.commandActions())
         EXPECT_EQ(a->isEnabled(), kEnabledAtStart.contains(a->objectName()))
@@ -481,7 +521,7 @@ TEST_F(MainWindow, TheOptionsDialogChangesTheOptionsAndTheUnitLabels) {
 TEST_F(MainWindow, TheCanvasAndRulersAreInPlace) {
     TfrmPelm& w = start();
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     TCanvasWidget* pbox = w.canvas();
     EXPECT_EQ(pbox->objectName(), QStringLiteral("pbox"));
     EXPECT_EQ(w.rulerX()->objectName(), QStringLiteral("pbRulerX"));
@@ -495,17 +535,18 @@ TEST_F(MainWindow, TheCanvasAndRulersAreInPlace) {
     QTest::mouseMove(pbox, QPoint(100, 50));
     TLengthFormatSettings mm = lengthFormatFor(umMM);
     mm.InchDisplayMode = idmDecimal;
-    QTRY_COMPARE(w.statusLabel()->text(),
-                 QStringLiteral("Scale 10, Pos: (") + formatLength(mm, true, true, 10.0) +
-                     QStringLiteral(", ") + formatLength(mm, true, true, 5.0) +
-                     QStringLiteral(")"));
+    EXPECT_EQ(w.statusLabel()->text(),
+              QStringLiteral("Scale 10, Pos: (") + formatLength(mm, true, true, 10.0) +
+                  QStringLiteral(", ") + formatLength(mm, true, true, 5.0) + QStringLiteral(")"));
     // The scale shows two decimals, cut off.
-    pbox->FScale = {4.6f, 4.6f};
+    pbox->view.FScale = {4.6f, 4.6f};
     QTest::mouseMove(pbox, QPoint(46, 46));
-    QTRY_VERIFY(w.statusLabel()->text().startsWith(QStringLiteral("Scale 4.6, Pos: (")));
-    pbox->FScale = {2.345f, 2.345f};
+    EXPECT_TRUE(w.statusLabel()->text().startsWith(QStringLiteral("Scale 4.6, Pos: (")))
+        << w.statusLabel()->text().toStdString();
+    pbox->view.FScale = {2.345f, 2.345f};
     QTest::mouseMove(pbox, QPoint(47, 47));
-    QTRY_VERIFY(w.statusLabel()->text().startsWith(QStringLiteral("Scale 2.34, Pos: (")));
+    EXPECT_TRUE(w.statusLabel()->text().startsWith(QStringLiteral("Scale 2.34, Pos: (")))
+        << w.statusLabel()->text().toStdString();
 }
 
 } // namespace

@@ -91,7 +91,10 @@ protected:
     void TearDown() override { window.reset(); }
 
     TfrmPelm& start(QStringList parameters = {}) {
-        window = std::make_unique<TfrmPelm>(rec.prompts());
+        TMainWindowPrompts prompts = rec.prompts();
+        if (adjustPrompts)
+            adjustPrompts(prompts);
+        window = std::make_unique<TfrmPelm>(prompts);
         parameters.prepend(QStringLiteral("pelmora"));
         window->startUp(parameters);
         return *window;
@@ -109,6 +112,9 @@ protected:
     }
 
     TRecordedPrompts rec;
+    // Changes the recorded prompts before the window is made (dialogs that
+    // the recorder does not answer).
+    std::function<void(TMainWindowPrompts&)> adjustPrompts;
     QString dataFolder;
     std::unique_ptr<TfrmPelm> window;
 };

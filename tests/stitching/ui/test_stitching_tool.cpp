@@ -1,0 +1,153 @@
+// The stitching tool on the real canvas: the irons tree chooses the iron, a
+// click on an outline pricks a ring of holes, Escape ends a stitch, and the
+// toolbox's changes reach the holes as one undo step.
+
+#include "../../canvas/ui/test_canvas_support.h"
+
+#include "app/ui/UNumberBox.h"
+#include "canvas/ui/fToolTabs.h"
+#include "stitching/UStitchPlacement.h"
+#include "stitching/ui/fPrickingIronsPanel.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+using namespace canvastest;
+
+namespace {
+
+using StitchingTool = CanvasTest;
+
+std::vector<TPM_Path*> holesOf(TDocumentSession& s) {
+    std::vector<TPM_Path*> out;
+    for (const auto& p : s.document()) {
+        if (p->isHole())
+            out.push_back(p.get());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(StitchingTool, AClickOnARectanglePricksARingAroundItInOneUndoStep) {
+    TfrmPelm& w = startShown(4.0f, {40, 40});
+    // A 100 x 60 mm rectangle of four lines.
+    key('r');
+    click({0, 0});
+    click({100, 60});
+    ASSERT_EQ(shapeCount(), 4);
+
+    key('p');
+    EXPECT_EQ(w.tools().currentTool(), TToolKind::Stitch);
+    EXPECT_TRUE(w.ironsPanel()->isVisible()); // the irons tree comes with the tool
+    EXPECT_EQ(w.topTabs()->currentWidget()->objectName(), QStringLiteral("tabTop_Pricking"));
+    ASSERT_TRUE(w.irons().FSelectedPrickingIron);
+    const float pitch = w.irons().FSelectedPrickingIron->FPitch;
+    const int undoBefore = w.session().undoCount();
+
+    click({50, 0}); // on the top edge, away from its ends
+    const std::vector<TPM_Path*> holes = holesOf(w.session());
+    // An even ring of holes around 320 mm of outline, about one pitch apart.
+    ASSERT_GT(holes.size(), 10u);
+    EXPECT_NEAR(double(holes.size()), 320.0 / pitch, 2.0);
+    for (TPM_Path* h : holes) {
+        const bool onOutline =
+            std::fabs(h->FCenter.y) < 0.05f || std::fabs(h->FCenter.y - 60) < 0.05f ||
+            std::fabs(h->FCenter.x) < 0.05f || std::fabs(h->FCenter.x - 100) < 0.05f;
+        EXPECT_TRUE(onOutline) << h->FCenter.x << "," << h->FCenter.y;
+        EXPECT_EQ(h->FPrickingIron, w.irons().FSelectedPrickingIron);
+    }
+    EXPECT_EQ(w.session().undoCount(), undoBefore + 1);
+    // The result labels tell the count and the pitch.
+    EXPECT_TRUE(w.statusLabel(QStringLiteral("lblNumOfStitches"))
+                    ->text()
+                    .contains(QString::number(holes.size())))
+        << w.statusLabel(QStringLiteral("lblNumOfStitches"))->text().toStdString();
+    EXPECT_FALSE(w.statusLabel(QStringLiteral("lblLength"))->text().isEmpty());
+
+    w.action(QStringLiteral("actUndo"))->trigger();
+    EXPECT_TRUE(holesOf(w.session()).empty());
+    EXPECT_EQ(shapeCount(), 4);
+}
+
+TEST_F(StitchingTool, ChoosingAnIronInTheTreeSetsTheFixedPitchAndTheRingFollowsIt) {
+    TfrmPelm& w = startShown(4.0f, {40, 40});
+    key('r');
+    click({0, 0});
+    click({100, 60});
+    key('p');
+    // The second iron of the tree.
+    TPrickingIronsPanel* panel = w.ironsPanel();
+    const QModelIndex second = panel->model()->index(1, 0);
+    ASSERT_TRUE(second.isValid());
+    panel->clickNode(second);
+    const TPrickingIronPtr iron = w.irons().FSelectedPrickingIron;
+    ASSERT_TRUE(iron);
+    EXPECT_EQ(iron.get(), w.irons().group(1)->FPrickingIron.get());
+    EXPECT_NEAR(w.toolTabs()->nbFixedPitchLen1->value(), iron->FPitch, 1e-3);
+
+    // Fixed pitch: the walk keeps the iron's pitch between neighbours.
+    w.toolTabs()->rbFixedPitch->setChecked(true);
+    click({50, 0});
+    const auto holes = holesOf(w.session());
+    ASSERT_GT(holes.size(), 10u);
+    for (TPM_Path* h : holes)
+        EXPECT_EQ(h->FPrickingIron, iron);
+}
+
+TEST_F(StitchingTool, EscapeEndsAStitchInProgressAndKeepsItsHoles) {
+    TfrmPelm& w = startShown(4.0f, {40, 40});
+    addLine({0, 0}, {100, 0});
+    key('p');
+    click({0, 0}); // the line's end: a stitch starts here
+    EXPECT_EQ(w.tools().stitching().FStitchingCount, 1);
+    EXPECT_FALSE(w.tools().stitching().FStitchIntersections.empty());
+    // The candidate points are painted as marks for the user to aim at.
+    EXPECT_FALSE(w.canvas()->overlay.marks.empty());
+    key(Qt::Key_Escape);
+    EXPECT_EQ(w.tools().stitching().FStitchingCount, 0);
+    EXPECT_EQ(w.tools().currentTool(), TToolKind::Stitch);
+    key(Qt::Key_Escape); // nothing left: back to Select
+    EXPECT_EQ(w.tools().currentTool(), TToolKind::Select);
+}
+
+TEST_F(StitchingTool, TheToolboxRebuildsTheSelectedHolesAsOneUndoStep) {
+    // OK with "Reverse Blade" ticked turns every selected hole round.
+    bool reverse = false;
+    int toolboxRuns = 0;
+    adjustPrompts = [&](TMainWindowPrompts& p) {
+        p.runToolbox = [&](TfrmChangeStitchingHoleType&) {
+            ++toolboxRuns;
+            TPrickingIronToolboxResult r;
+            r.accepted = true;
+            r.selectedIron = window->irons().FSelectedPrickingIron;
+            r.reverseBlade = reverse;
+            return r;
+        };
+    };
+    TfrmPelm& w = startShown(4.0f, {40, 40});
+    key('r');
+    click({0, 0});
+    click({100, 60});
+    key('p');
+    click({50, 0});
+    const auto holes = holesOf(w.session());
+    ASSERT_FALSE(holes.empty());
+    const bool reversedBefore = holes.front()->FStitchInversed;
+    reverse = !reversedBefore;
+    for (TPM_Path* h : holes)
+        h->FSelected = true;
+    const int undoBefore = w.session().undoCount();
+
+    w.action(QStringLiteral("actChangeStitchingHoleShape"))->trigger();
+    EXPECT_EQ(toolboxRuns, 1);
+    for (TPM_Path* h : holesOf(w.session()))
+        EXPECT_EQ(h->FStitchInversed, !reversedBefore);
+    EXPECT_EQ(w.session().undoCount(), undoBefore + 1);
+    w.action(QStringLiteral("actUndo"))->trigger();
+    for (TPM_Path* h : holesOf(w.session()))
+        EXPECT_EQ(h->FStitchInversed, reversedBefore);
+}
