@@ -6,6 +6,8 @@
 
 #include "canvas/ui/fPM_CAD_Main.h"
 
+#include "exchange/ui/uPrintCommand.h"
+
 #include "app/ui/UNumberBox.h"
 #include "app/ui/uUpdateChecker.h"
 #include "canvas/UEditCommands.h"
@@ -584,6 +586,12 @@ void TfrmPelm::updateRenderSettings() {
     rs.langId = FLangID;
     rs.intersections = &m_session->intersections();
     rs.showIntersections = m_tools && m_tools->showIntersections();
+    if (m_print && FShowPrintAreas && m_print->isPrintAreaAvailable())
+        rs.hooks.printAreas = [this](QPainter& p) {
+            m_print->paintPageFrames(p, pbox->view, m_session->document());
+        };
+    else
+        rs.hooks.printAreas = nullptr;
 
     // The warning banners, top left.
     TBannerState b;

@@ -155,6 +155,17 @@ void TfrmPelm::connectCommands() {
     // Export.
     on("actExportAsSVG", [this] { exportDrawing(TExportFormat::SVG); });
     on("actExportAsDXF", [this] { exportDrawing(TExportFormat::DXF); });
+
+    // Printing and the demo.
+    on("actPrint", [this] { printDocument(); });
+    on("actExportAsPDF", [this] { exportAsPdf(); });
+    on("actShowHidePrintAreas", [this] {
+        if (isKeyRepeat(QStringLiteral("F7")))
+            return;
+        FShowPrintAreas = !FShowPrintAreas;
+        repaintCanvas();
+    });
+    on("actOpenDemoProject", [this] { openDemoProject(); });
 }
 
 // ---------------------------------------------------------------------------

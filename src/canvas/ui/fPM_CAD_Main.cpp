@@ -2,6 +2,8 @@
 
 #include "app/UUpdateCheck.h"
 #include "app/uAppPaths.h"
+#include "app/uDemoProject.h"
+#include "exchange/ui/uPrintCommand.h"
 #include "app/uLaunchAnotherInstance.h"
 #include "app/ui/fOptions.h"
 #include "app/ui/uTranslateWidgets.h"
@@ -60,6 +62,10 @@ bool isBuiltCommandName(const QString& name) {
         QStringLiteral("actSaveProjectAs"),
         QStringLiteral("actExportAsSVG"),
         QStringLiteral("actExportAsDXF"),
+        QStringLiteral("actOpenDemoProject"),
+        QStringLiteral("actShowHidePrintAreas"),
+        QStringLiteral("actExportAsPDF"),
+        QStringLiteral("actPrint"),
         QStringLiteral("actOpenNewWindow"),
         QStringLiteral("actOpenOptions"),
         QStringLiteral("actClose"),
@@ -187,6 +193,7 @@ TfrmPelm::TfrmPelm(TMainWindowPrompts prompts, QWidget* parent)
     createPanels();
     createStatusBar();
     m_frmOptions = new TfrmOptions(this);
+    m_print = new TPrintCommand(this);
 
     TimerAutoSave = new QTimer(this);
     TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
@@ -786,11 +793,18 @@ void TfrmPelm::startUp(const QStringList& arguments) {
         restoreAutoSavedWork(&restored);
     if (!opened && !restored)
         m_session->resetHistory();
-    // 16. Unpacking the demo projects and the read-me of a new version: not built yet.
+    // 16. A new program version unpacks its demo projects (the read-me
+    //     window is not built yet).
+    unpackDemoProjects(FAppDataPath, FOptions.FLastVersion != QLatin1String("3.0.0"));
+    FOptions.FLastVersion = QStringLiteral("3.0.0");
     // 17. The layers list.
     m_layersPanel->rebuildLayerList();
-    // 18. Opening the demo at start-up is not built yet; the document gets
-    //     its single default print page.
+    // 18. The demo at start-up, unless a project was opened or work was
+    //     recovered (the demo must never replace them) or this is a further
+    //     window, which starts empty; else the single default print page.
+    if (FOptions.FLoadDemoProjectAtStartup && !opened && !restored &&
+        !commandLine.isAdditionalWindow)
+        openDemoProject();
     if (m_session->document().printPageCount() == 0)
         m_session->document().clearPrintPagesInfo();
 

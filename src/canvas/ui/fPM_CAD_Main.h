@@ -17,6 +17,8 @@
 #include "stitching/UPrickingIrons.h"
 #include "stitching/ui/fChangePrickingIron.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <functional>
@@ -43,6 +45,8 @@ class TToolTabs;
 class TUpdateChecker;
 class TfrmEditPallet;
 class TfrmOptions;
+class TPrintCommand;
+struct TPrintServices;
 class TfrmSVGExportOptions;
 
 // The commands whose behaviour is built (the others stay disabled).
@@ -101,6 +105,9 @@ public:
     bool newProject();                             // actNewProject
     bool loadProject();                            // actLoadProject: asks for the file
     bool openProjectFile(const QString& fileName); // loads, then the duplicates question
+    bool openDemoProject();                        // actOpenDemoProject
+    bool printDocument();                          // actPrint
+    bool exportAsPdf();                            // actExportAsPDF
     bool saveProject();                            // actSaveProject
     bool saveProjectAs();                          // actSaveProjectAs
     // The question before New, Open and closing: false when the user cancelled.
@@ -227,6 +234,11 @@ private:
     void activateLayerUnderCursor();
     bool toolKeepsStyles() const;
     void runEdit(const std::function<void()>& command);
+    // What a print command borrows from the window.
+    TPrintServices printServices();
+    // Keys F5 to F9 act once per press: a run less than 400 ms after the
+    // previous one of the same key is ignored (auto-repeat of a held key).
+    bool isKeyRepeat(const QString& key);
 
     TMainWindowPrompts m_prompts;
 
@@ -285,4 +297,8 @@ private:
     QTimer* TimerAutoSave = nullptr;
     TUpdateChecker* m_updateChecker = nullptr;
     TfrmOptions* m_frmOptions = nullptr;
+    TPrintCommand* m_print = nullptr;
+    bool FShowPrintAreas = true;
+    QElapsedTimer m_keyClock;
+    QHash<QString, qint64> m_lastKeyRun;
 };

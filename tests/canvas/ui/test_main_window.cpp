@@ -139,6 +139,10 @@ const char* const kCommands[] = {
 // need a second layer wait for one.
 const QSet<QString> kEnabledAtStart = {
     QStringLiteral("actNewProject"),
+    QStringLiteral("actOpenDemoProject"),
+    QStringLiteral("actPrint"),
+    QStringLiteral("actExportAsPDF"),
+    QStringLiteral("actShowHidePrintAreas"),
     QStringLiteral("actLoadProject"),
     QStringLiteral("actSaveProject"),
     QStringLiteral("actSaveProjectAs"),
@@ -361,10 +365,16 @@ TEST_F(MainWindow, CancelInTheCloseQuestionKeepsTheWindow) {
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.session().document().count(), 1);
-    EXPECT_FALSE(QFile::exists(optionsFilePath())); // no shutdown happened
+    // No shutdown happened: the options file is still the one the test wrote.
+    const auto optionsBytes = [] {
+        QFile f(optionsFilePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = QByteArray("[Demo]\r\nLoadAtStartup=0\r\n");
+    EXPECT_EQ(optionsBytes(), before);
     rec.yesNoCancel << QMessageBox::No;
     EXPECT_TRUE(w.close());
-    EXPECT_TRUE(QFile::exists(optionsFilePath()));
+    EXPECT_NE(optionsBytes(), before);
 }
 
 TEST_F(MainWindow, OpenLoadsTheChosenProjectWithItsCaptionAndMemo) {
@@ -550,3 +560,25 @@ TEST_F(MainWindow, TheCanvasAndRulersAreInPlace) {
 }
 
 } // namespace
+
+// The demo opens at start-up by default, unnamed, so that saving never
+// overwrites it; a project on the command line is never replaced by it.
+TEST_F(MainWindow, DemoOpensAtStartUpUnlessAProjectWasOpened) {
+    QDir(appDataFolder()).removeRecursively();
+    TfrmPelm& w = start();
+    int holes = 0;
+    for (const auto& s : w.session().document())
+        holes += s->isHole();
+    EXPECT_GT(holes, 50);
+    EXPECT_TRUE(w.session().fileName().isEmpty());
+    EXPECT_FALSE(w.session().document().FIsChanged);
+
+    const QString file = dataFile(QStringLiteral("mine.pel"));
+    TShapeList doc;
+    doc.clearAll();
+    writeFileAtomically(file, saveProjectToBytes(doc, {}));
+    window.reset();
+    TfrmPelm& w2 = start({file});
+    EXPECT_EQ(w2.session().document().count(), 0);
+    EXPECT_EQ(w2.session().fileName(), file);
+}

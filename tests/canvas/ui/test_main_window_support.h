@@ -87,6 +87,11 @@ protected:
     void SetUp() override {
         QDir(appDataFolder()).removeRecursively();
         dataFolder = appDataFolder();
+        // The demo project opens at start-up by default; these tests start
+        // from an empty drawing unless they ask for the demo.
+        if (!startWithDemo)
+            writeBytes(dataFile(QStringLiteral("pm_options.ini")),
+                       "[Demo]\r\nLoadAtStartup=0\r\n");
     }
     void TearDown() override { window.reset(); }
 
@@ -116,6 +121,7 @@ protected:
     // the recorder does not answer).
     std::function<void(TMainWindowPrompts&)> adjustPrompts;
     QString dataFolder;
+    bool startWithDemo = false;
     std::unique_ptr<TfrmPelm> window;
 };
 
