@@ -16,3 +16,17 @@ std::unique_ptr<TShapeList> makeBenchmarkDocument(int shapes);
 
 // Peak resident memory, in bytes, that running fn adds in a child process.
 long long measurePeakMemoryBytes(void (*fn)(void*), void* arg);
+
+namespace benchmark {
+class State;
+}
+#include <chrono>
+#include <vector>
+
+// Median, 95th percentile and maximum of per-event times as counters.
+void setPercentiles(benchmark::State& state, std::vector<double> ms);
+// Milliseconds since t0.
+double msSince(std::chrono::steady_clock::time_point t0);
+// The main of a benchmark program that paints or measures text: a GUI
+// application on the offscreen platform around Google Benchmark.
+int runGuiBenchmarks(int argc, char** argv);

@@ -41,19 +41,6 @@ std::vector<TPM_Path*> editTargets(const TShapeList& doc) {
     return res;
 }
 
-void setPercentiles(benchmark::State& state, std::vector<double> ms) {
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-    state.counters["max_ms"] = ms.back();
-}
-
-double msSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // Remove the shape's intersections, move it (argument 1) or leave it (0),
 // compute its intersections: what every edit of one shape costs, and the
 // part of it that is intersection work.

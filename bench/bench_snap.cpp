@@ -65,19 +65,6 @@ std::vector<TPointF> mousePath(float scale, int moves) {
     return pts;
 }
 
-void setPercentiles(benchmark::State& state, std::vector<double> ms) {
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-    state.counters["max_ms"] = ms.back();
-}
-
-double msSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // The whole mouse-move handling with the line tool active (snap target with
 // grid nodes, snap-target highlights). Argument: the scale in pixels per
 // millimetre times 10.
