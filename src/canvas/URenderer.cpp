@@ -64,38 +64,56 @@ QPointF toQ(TPointF p) {
 }
 
 // The outline mapped to the screen (each point scaled and moved by the
-// view), appended to path.
-void appendScreenPath(QPainterPath& path, const TPathData& data, const TViewTransform& view) {
+// view), appended to path. Inside a run of straight segments, a point closer
+// than minStep pixels to the last one kept is left out: curves are stored
+// flattened in steps of a fraction of a millimetre, and when the drawing is
+// zoomed out those steps shrink far below a pixel, where they only cost time.
+// The ends of every run are kept, so corners and joins stay where they are.
+void appendScreenPath(QPainterPath& path, const TPathData& data, const TViewTransform& view,
+                      double minStep = 0.0) {
     const auto& pts = data.points;
+    const double minStep2 = minStep * minStep;
+    QPointF start, last; // the subpath's first point and the last point added
     for (size_t i = 0; i < pts.size(); ++i) {
         const TPathPoint& p = pts[i];
         switch (p.kind) {
         case TPathKind::MoveTo:
-            path.moveTo(toQ(view.worldToScreen(p.pt)));
+            start = last = toQ(view.worldToScreen(p.pt));
+            path.moveTo(last);
             break;
-        case TPathKind::LineTo:
-            path.lineTo(toQ(view.worldToScreen(p.pt)));
+        case TPathKind::LineTo: {
+            const QPointF q = toQ(view.worldToScreen(p.pt));
+            const bool runGoesOn = i + 1 < pts.size() && pts[i + 1].kind == TPathKind::LineTo;
+            const QPointF d = q - last;
+            if (runGoesOn && d.x() * d.x() + d.y() * d.y() < minStep2)
+                break;
+            path.lineTo(q);
+            last = q;
             break;
+        }
         case TPathKind::CurveTo:
             if (i + 2 < pts.size()) {
+                last = toQ(view.worldToScreen(pts[i + 2].pt));
                 path.cubicTo(toQ(view.worldToScreen(p.pt)), toQ(view.worldToScreen(pts[i + 1].pt)),
-                             toQ(view.worldToScreen(pts[i + 2].pt)));
+                             last);
                 i += 2;
             } else {
-                path.lineTo(toQ(view.worldToScreen(pts.back().pt)));
+                last = toQ(view.worldToScreen(pts.back().pt));
+                path.lineTo(last);
                 i = pts.size();
             }
             break;
         case TPathKind::Close:
             path.closeSubpath();
+            last = start;
             break;
         }
     }
 }
 
-QPainterPath screenPath(const TPathData& data, const TViewTransform& view) {
+QPainterPath screenPath(const TPathData& data, const TViewTransform& view, double minStep = 0.0) {
     QPainterPath path;
-    appendScreenPath(path, data, view);
+    appendScreenPath(path, data, view, minStep);
     return path;
 }
 
@@ -137,6 +155,9 @@ struct Ctx {
     const TRenderSettings& settings;
     const TPalletList& pallets;
     bool printing;
+    // Shortest step kept in flattened outlines, pixels (see appendScreenPath);
+    // 0 keeps every point, as paper and PDF need.
+    double minStep = 0.0;
 };
 
 void drawShapeIn(Ctx& c, const TPM_Path& s, bool useStroke);
@@ -255,7 +276,7 @@ void drawHoleOrDot(Ctx& c, const TPM_Path& s, const TShapeStroke& st, const QPen
         p.setOpacity(faded ? 0.1 : layerOpacity);
         p.setPen(pen);
     }
-    p.drawPath(screenPath(s.FData, v));
+    p.drawPath(screenPath(s.FData, v, c.minStep));
 
     const double lg = std::log10(std::max(1e-6, double(v.FScale.x)));
     const double r = faded ? (lg - 1.0) / 10.0 + 2.0 : lg + 2.0;
@@ -327,7 +348,7 @@ void drawShapeIn(Ctx& c, const TPM_Path& s, bool useStroke) {
     } else if (s.isArc()) {
         p.setOpacity(layerOp);
         p.setPen(pen);
-        p.drawPath(screenPath(s.FData, v));
+        p.drawPath(screenPath(s.FData, v, c.minStep));
         if (handles) {
             p.setOpacity(1.0);
             p.setPen(makePen(hc, 1.0f, TStrokeDash::Dot));
@@ -341,7 +362,7 @@ void drawShapeIn(Ctx& c, const TPM_Path& s, bool useStroke) {
     } else if (s.isEllipse()) {
         p.setOpacity(layerOp);
         p.setPen(pen);
-        p.drawPath(screenPath(s.FData, v));
+        p.drawPath(screenPath(s.FData, v, c.minStep));
         if (handles) {
             const TPointF half{s.FWidth / 2, s.FHeight / 2};
             drawHandlesAtBox(c, TRectF(s.FCenter - half, s.FCenter + half), hc);
@@ -349,7 +370,7 @@ void drawShapeIn(Ctx& c, const TPM_Path& s, bool useStroke) {
     } else if (s.isHole() || s.isType(ShapeType::Dot)) {
         drawHoleOrDot(c, s, st, pen, layerOp);
     } else if (s.isType(ShapeType::Text) || s.isType(ShapeType::Other)) {
-        const QPainterPath path = screenPath(s.FData, v);
+        const QPainterPath path = screenPath(s.FData, v, c.minStep);
         const bool other = s.isType(ShapeType::Other);
         const bool fillable = other && s.fillPath();
         if (fillable && c.settings.fillOn) {
@@ -377,7 +398,7 @@ void drawShapeIn(Ctx& c, const TPM_Path& s, bool useStroke) {
         // A type this program does not know: its outline in its own style.
         p.setOpacity(layerOp);
         p.setPen(makePen(s.FColor, s.FThickness * c.settings.printLineFactor, s.FDash));
-        p.drawPath(screenPath(s.FData, v));
+        p.drawPath(screenPath(s.FData, v, c.minStep));
     }
 
     if (c.settings.showPathDirection &&
@@ -565,7 +586,7 @@ bool addToBatch(Ctx& c, const TPM_Path& s, TStrokeBatch& batch) {
         batch.outlines.cubicTo(toQ(v.worldToScreen(s.FBezierCp1)),
                                toQ(v.worldToScreen(s.FBezierCp2)), toQ(v.worldToScreen(s.FEndPt)));
     } else {
-        appendScreenPath(batch.outlines, s.FData, v);
+        appendScreenPath(batch.outlines, s.FData, v, c.minStep);
     }
     if (hole && dotRadius > 0.0f)
         batch.dots.push_back(toQ(v.worldToScreen(s.FCenter)));
@@ -979,6 +1000,12 @@ void paintScaleBar(QPainter& p, QSize size, const TViewTransform& view,
 void paintCanvasDrawing(QPainter& painter, QSize size, const TShapeList& doc,
                         const TViewTransform& view, const TRenderSettings& settings) {
     Ctx c{painter, size, doc, view, settings, palletsOf(settings), settings.print.printing()};
+    if (!c.printing) {
+        // Half a pixel of the device (the widget's image may have two device
+        // pixels per pixel): no line moves visibly.
+        const double deviceScale = std::sqrt(std::fabs(painter.deviceTransform().determinant()));
+        c.minStep = deviceScale > 0.0 ? 0.5 / deviceScale : 0.0;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, settings.antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing, true);

@@ -457,3 +457,48 @@ TEST(Render, CanvasTextsAreInTheTranslationTable) {
     for (const char* key : {"TotalLen", "symmetryMode"})
         EXPECT_TRUE(table.hasKey(QString::fromLatin1(key))) << key;
 }
+
+TEST(Render, AZoomedOutCurveStaysOnItsLine) {
+    // Circles and arcs stored as hundreds of steps a fraction of a pixel
+    // long: every pixel painted lies on the curve, and the curve is painted
+    // all along, up to its ends.
+    struct Case {
+        float scale, radius, sweep; // px per mm, mm, degrees (360: a circle)
+    };
+    for (const Case& c : {Case{0.6f, 80.0f, 360}, Case{0.2f, 250.0f, 360}, Case{0.2f, 20.0f, 360},
+                          Case{1.2f, 40.0f, 90}, Case{0.5f, 12.0f, 180}}) {
+        Canvas cv;
+        cv.view.FScale = {c.scale, c.scale};
+        cv.view.FOffset = {100.3f, 60.7f};
+        auto curve = lineIn(kRedPallet, {0, 0}, {1, 1});
+        if (c.sweep >= 360.0f)
+            curve->drawEllipsePath({0, 0}, 2 * c.radius, 2 * c.radius);
+        else
+            curve->drawArcPath({0, 0}, {c.radius, c.radius}, {c.radius, 0},
+                               rotatePointAround({c.radius, 0}, {0, 0}, c.sweep), c.sweep);
+        ASSERT_GT(curve->FData.points.size(), size_t(c.sweep / 4)) << "steps of the stored curve";
+        cv.add(std::move(curve));
+        const QImage img = cv.render();
+        const double r = c.radius * c.scale;
+        const QString at = QStringLiteral("scale %1 radius %2").arg(c.scale).arg(c.radius);
+        double worst = 0.0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qRed(pixel(img, x, y)) > 32)
+                    worst =
+                        std::max(worst, std::abs(std::hypot(x + 0.5 - 100.3, y + 0.5 - 60.7) - r));
+        EXPECT_LE(worst, 1.3) << at.toStdString();
+        for (int k = 0; k <= int(c.sweep); ++k) {
+            const double a = k * kPi / 180.0;
+            const int x = int(std::floor(100.3 + r * std::cos(a)));
+            const int y = int(std::floor(60.7 + r * std::sin(a)));
+            if (x < 1 || y < 1 || x + 1 >= img.width() || y + 1 >= img.height())
+                continue;
+            int brightest = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    brightest = std::max(brightest, qRed(pixel(img, x + dx, y + dy)));
+            EXPECT_GT(brightest, 100) << at.toStdString() << " at " << k << " degrees";
+        }
+    }
+}
