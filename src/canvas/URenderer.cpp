@@ -167,8 +167,9 @@ void drawShapeIn(Ctx& c, const TPM_Path& s, bool useStroke);
 // One family of grid lines (vertical or horizontal) as a texture: a strip
 // across the canvas, six pixels deep, holding every line's pixel with its
 // opacity; dashed lines leave the last two pixels of each six out. Tiled over
-// the canvas it paints the whole family in one fill, which costs far less
-// than a thousand separate hairlines.
+// the canvas (the vertical lines) or along each line's row (the horizontal
+// ones), it paints the whole family in a few fills, which cost far less than
+// a thousand separate hairlines.
 QImage gridLineStrip(int length, bool vertical, const std::vector<std::pair<int, int>>& lines,
                      QRgb color, int small) {
     constexpr int kPeriod = 6, kOn = 4;
@@ -195,13 +196,23 @@ QImage gridLineStrip(int length, bool vertical, const std::vector<std::pair<int,
     return strip;
 }
 
+// The grid; withBackground fills the canvas with the background colour too
+// (the vertical lines are laid over that colour in their strip, and the
+// opaque strip is copied over the canvas: one plain copy instead of a fill
+// and a blend of every pixel).
 void paintGridImpl(QPainter& p, QSize size, const TViewTransform& view,
-                   const TRenderSettings& settings) {
+                   const TRenderSettings& settings, bool withBackground = false) {
     const float tick = view.gridTick(settings.lengthFormat.UnitMode);
     const int large = std::max(1, settings.lengthFormat.LargeTickInterval);
     const int small = settings.lengthFormat.SmallTickInterval;
     const double scale = view.FScale.x;
-    if (!(scale > 0.0) || !(tick > 0.0f) || size.isEmpty())
+    const bool drawable = scale > 0.0 && tick > 0.0f && !size.isEmpty();
+    const QRgb background = view.backgroundColor();
+    if (withBackground && (!drawable || qAlpha(background) != 255)) {
+        p.fillRect(QRect(QPoint(0, 0), size), qc(background));
+        withBackground = false;
+    }
+    if (!drawable)
         return;
     // The major lines fall on multiples of the large interval so they stay put
     // while the view pans, in inches (8 ticks) as in millimetres (10).
@@ -231,9 +242,23 @@ void paintGridImpl(QPainter& p, QSize size, const TViewTransform& view,
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setOpacity(1.0);
-    const QRect all(QPoint(0, 0), size);
-    p.fillRect(all, QBrush(gridLineStrip(size.width(), true, linesAlong(true), color, small)));
-    p.fillRect(all, QBrush(gridLineStrip(size.height(), false, linesAlong(false), color, small)));
+    QImage columns = gridLineStrip(size.width(), true, linesAlong(true), color, small);
+    if (withBackground) {
+        QImage opaque(columns.size(), QImage::Format_RGB32);
+        opaque.fill(background);
+        QPainter sp(&opaque);
+        sp.drawImage(0, 0, columns);
+        sp.end();
+        columns = opaque;
+    }
+    p.fillRect(QRect(QPoint(0, 0), size), QBrush(columns));
+    // The horizontal lines: only their rows are filled from their strip.
+    const std::vector<std::pair<int, int>> rows = linesAlong(false);
+    const QBrush rowStrip(gridLineStrip(size.height(), false, rows, color, small));
+    for (const auto& [pos, counter] : rows) {
+        if (pos >= 0 && pos < size.height())
+            p.fillRect(QRect(0, pos, size.width(), 1), rowStrip);
+    }
     p.restore();
 }
 
@@ -1010,11 +1035,15 @@ void paintCanvasDrawing(QPainter& painter, QSize size, const TShapeList& doc,
     painter.setRenderHint(QPainter::Antialiasing, settings.antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setOpacity(1.0);
-    painter.fillRect(QRect(QPoint(0, 0), size), qc(view.backgroundColor(c.printing)));
-
-    runHook(settings.hooks.backdrops, painter);
-    if (view.FShowGrid && !c.printing)
-        paintGridImpl(painter, size, view, settings);
+    const bool grid = view.FShowGrid && !c.printing;
+    if (grid && !settings.hooks.backdrops) {
+        paintGridImpl(painter, size, view, settings, true);
+    } else {
+        painter.fillRect(QRect(QPoint(0, 0), size), qc(view.backgroundColor(c.printing)));
+        runHook(settings.hooks.backdrops, painter);
+        if (grid)
+            paintGridImpl(painter, size, view, settings);
+    }
     if (!c.printing)
         runHook(settings.hooks.printAreas, painter);
     paintShapes(c);

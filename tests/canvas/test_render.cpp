@@ -331,6 +331,29 @@ TEST(Render, GridMajorLinesStayOnTheLargeIntervalWhilePanning) {
     }
 }
 
+TEST(Render, TheGridLiesOverTheBackgroundColour) {
+    // Between the lines the background (in light mode the paper colour the
+    // user chose), on a major line 40 % of the line colour over it; the same
+    // whether or not a tracing image is painted between the two.
+    for (bool dark : {false, true}) {
+        Canvas cv(dark);
+        cv.view.FWhiteBGColor = 0xFFF4E8D0u;
+        cv.view.FShowGrid = true;
+        cv.view.FOffset = {0.5f, 0.5f};
+        const QImage plain = cv.render({300, 200});
+        cv.settings.hooks.backdrops = [](QPainter&) {};
+        EXPECT_EQ(cv.render({300, 200}), plain) << dark;
+
+        const QRgb bg = cv.background(), line = cv.view.baseStrokeColor();
+        auto over = [&](int channel, int b) { return int(std::lround(channel * 0.4 + b * 0.6)); };
+        // Column 0 holds a major line; rows 0 and 10 hold lines, row 5 none.
+        EXPECT_TRUE(channelNear(pixel(plain, 0, 5), over(qRed(line), qRed(bg)),
+                                over(qGreen(line), qGreen(bg)), over(qBlue(line), qBlue(bg))))
+            << dark << " " << std::hex << pixel(plain, 0, 5);
+        EXPECT_EQ(pixel(plain, 5, 5), bg) << dark;
+    }
+}
+
 TEST(Render, RulerLongTicksRestartAtTheLargeIntervalFromTheZeroPoint) {
     struct Case {
         TUnitMode unit;
