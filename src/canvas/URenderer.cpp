@@ -1032,6 +1032,13 @@ void paintCanvasDrawing(QPainter& painter, QSize size, const TShapeList& doc,
         c.minStep = deviceScale > 0.0 ? 0.5 / deviceScale : 0.0;
     }
     painter.save();
+    // Qt's raster engine writes hairlines straight into the pixels only
+    // while the painter has a clip rectangle of its own; without one every
+    // pixel of a hairline goes through a general span blender, several times
+    // slower. A clip round the whole canvas changes nothing else.
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
+        !painter.hasClipping())
+        painter.setClipRect(QRect(QPoint(0, 0), size));
     painter.setRenderHint(QPainter::Antialiasing, settings.antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setOpacity(1.0);

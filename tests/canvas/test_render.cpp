@@ -420,6 +420,25 @@ TEST(Render, ScaleBarHalvesUntilAQuarterOfTheCanvas) {
     }
 }
 
+TEST(Render, PaintingKeepsThePaintersClipAndLeavesItAsItWas) {
+    Canvas cv;
+    cv.add(lineIn(kRedPallet, {-10, 3}, {30, 3}));
+    for (bool clipped : {false, true}) {
+        QImage img(200, 120, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::green);
+        QPainter p(&img);
+        if (clipped)
+            p.setClipRect(QRect(0, 0, 100, 120));
+        paintCanvas(p, img.size(), cv.doc, cv.view, cv.settings, cv.overlay);
+        EXPECT_EQ(p.hasClipping(), clipped);
+        EXPECT_EQ(p.clipRegion(), clipped ? QRegion(0, 0, 100, 120) : QRegion());
+        p.end();
+        EXPECT_EQ(pixel(img, 50, 37), kRed);
+        EXPECT_EQ(pixel(img, 150, 37), clipped ? QRgb(0xFF00FF00u) : kRed);
+        EXPECT_EQ(pixel(img, 150, 80), clipped ? QRgb(0xFF00FF00u) : cv.background());
+    }
+}
+
 TEST(Render, PaintingLeavesTheDocumentAsItWas) {
     auto doc = rendertest::makeWalletDocument();
     (*doc)[3]->FSelected = true;
