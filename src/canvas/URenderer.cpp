@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <span>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -441,9 +444,10 @@ void drawShapeIn(Ctx& c, const TPM_Path& s, bool useStroke) {
 // stroke widths, handles, hole centre dots and arrowheads.
 constexpr float kCullMarginPx = 20.0f;
 
-bool touchesView(const TPM_Path& s, const TRectF& view, float marginMm) {
+// The world rectangle of the points a shape is drawn from.
+TRectF extentOf(const TPM_Path& s) {
     if (s.FData.isEmpty() && !s.isLine() && !s.isBezier())
-        return view.contains(s.FCenter);
+        return TRectF(s.FCenter, s.FCenter);
     TRectF b = s.getMinMaxRect();
     if (s.isLine() || s.isBezier()) {
         // Lines and curves are drawn from their geometry points.
@@ -453,21 +457,32 @@ bool touchesView(const TPM_Path& s, const TRectF& view, float marginMm) {
             b.include(s.FBezierCp1);
             b.include(s.FBezierCp2);
         }
-        if (s.FShowArrowSt || s.FShowArrowEd)
-            marginMm += s.FArrowLen;
     }
-    const TRectF grown{view.left - marginMm, view.top - marginMm, view.right + marginMm,
-                       view.bottom + marginMm};
-    return grown.intersects(b);
+    return b;
 }
 
-bool shapeSkipped(Ctx& c, const TPM_Path& s, const TRectF& visible, float marginMm) {
+// The world rectangle a shape's painting stays within: its extent grown by
+// marginMm (strokes, handles, hole dots) and its arrowheads.
+TRectF reachOf(const TPM_Path& s, const TRectF& extent, float marginMm) {
+    if ((s.isLine() || s.isBezier()) && (s.FShowArrowSt || s.FShowArrowEd))
+        marginMm += s.FArrowLen;
+    return {extent.left - marginMm, extent.top - marginMm, extent.right + marginMm,
+            extent.bottom + marginMm};
+}
+
+bool touchesView(const TPM_Path& s, const TRectF& reach, const TRectF& view) {
+    if (s.FData.isEmpty() && !s.isLine() && !s.isBezier())
+        return view.contains(s.FCenter);
+    return reach.intersects(view);
+}
+
+bool shapeSkipped(Ctx& c, const TPM_Path& s, const TRectF& reach, const TRectF& visible) {
     const TRenderSettings& set = c.settings;
     if (c.printing && set.print.selectedOnly && !s.FSelected)
         return true;
     if (s.FIsDimensionLine && !set.showDimensionShapes)
         return true;
-    if (!set.print.isPrinting && !touchesView(s, visible, marginMm))
+    if (!set.print.isPrinting && !touchesView(s, reach, visible))
         return true;
     return !isShapeVisible(s, c.doc, c.pallets, set);
 }
@@ -618,25 +633,53 @@ bool addToBatch(Ctx& c, const TPM_Path& s, TStrokeBatch& batch) {
     return true;
 }
 
-void paintShapes(Ctx& c) {
+// A shape to paint, with what sharing the shapes out between threads needs:
+// a rough measure of the work of painting it (its points and the pixels its
+// outline spans) and the world rectangle its painting stays within.
+struct TPaintItem {
+    const TPM_Path* shape;
+    double work;
+    TRectF reach;
+};
+
+// The shapes the canvas shows, in paint order: holes first, as they lie
+// under every other shape.
+std::vector<TPaintItem> shapesToPaint(Ctx& c) {
     const TRectF visible = c.view.visibleWorldRect(c.size.width(), c.size.height());
-    const float marginMm = kCullMarginPx / std::max(1e-6f, c.view.FScale.x);
-    TStrokeBatch batch;
-    auto draw = [&](const TPM_Path& s) {
-        if (shapeSkipped(c, s, visible, marginMm) || addToBatch(c, s, batch))
-            return;
-        batch.flush(c.p);
-        drawShapeIn(c, s, true);
-    };
-    // Holes always lie under every other shape.
-    for (const TPM_PathPtr& s : c.doc) {
-        if (s->isHole())
-            draw(*s);
+    const float scale = std::max(1e-6f, c.view.FScale.x);
+    const float marginMm = kCullMarginPx / scale;
+    std::vector<TPaintItem> list;
+    list.reserve(size_t(c.doc.count()));
+    for (bool holes : {true, false}) {
+        for (const TPM_PathPtr& s : c.doc) {
+            if (s->isHole() != holes)
+                continue;
+            const TRectF extent = extentOf(*s);
+            const TRectF reach = reachOf(*s, extent, marginMm);
+            if (shapeSkipped(c, *s, reach, visible))
+                continue;
+            const double work = 8.0 + double(s->FData.points.size()) +
+                                double(extent.width() + extent.height()) * scale;
+            list.push_back({s.get(), work, reach});
+        }
     }
-    batch.flush(c.p);
-    for (const TPM_PathPtr& s : c.doc) {
-        if (!s->isHole())
-            draw(*s);
+    return list;
+}
+
+void paintShapes(Ctx& c, std::span<const TPaintItem> items) {
+    TStrokeBatch batch;
+    bool holes = true;
+    for (const TPaintItem& item : items) {
+        const TPM_Path* s = item.shape;
+        // Nothing but holes goes under the holes' dots.
+        if (s->isHole() != holes) {
+            batch.flush(c.p);
+            holes = s->isHole();
+        }
+        if (addToBatch(c, *s, batch))
+            continue;
+        batch.flush(c.p);
+        drawShapeIn(c, *s, true);
     }
     batch.flush(c.p);
     c.p.setOpacity(1.0);
@@ -1022,15 +1065,18 @@ void paintScaleBar(QPainter& p, QSize size, const TViewTransform& view,
     p.restore();
 }
 
-void paintCanvasDrawing(QPainter& painter, QSize size, const TShapeList& doc,
-                        const TViewTransform& view, const TRenderSettings& settings) {
-    Ctx c{painter, size, doc, view, settings, palletsOf(settings), settings.print.printing()};
-    if (!c.printing) {
-        // Half a pixel of the device (the widget's image may have two device
-        // pixels per pixel): no line moves visibly.
-        const double deviceScale = std::sqrt(std::fabs(painter.deviceTransform().determinant()));
-        c.minStep = deviceScale > 0.0 ? 0.5 / deviceScale : 0.0;
-    }
+namespace {
+
+// Shortest step kept in flattened outlines for this painter: half a pixel of
+// the device (the widget's image may have two device pixels per pixel), which
+// moves no line visibly; paper and PDF keep every point.
+double minStepFor(const QPainter& painter, bool printing) {
+    const double deviceScale = std::sqrt(std::fabs(painter.deviceTransform().determinant()));
+    return printing || !(deviceScale > 0.0) ? 0.0 : 0.5 / deviceScale;
+}
+
+// The painter set up for the drawing layer; undone by painter.restore().
+void beginDrawingLayer(QPainter& painter, QSize size, const TRenderSettings& settings) {
     painter.save();
     // Qt's raster engine writes hairlines straight into the pixels only
     // while the painter has a clip rectangle of its own; without one every
@@ -1042,25 +1088,160 @@ void paintCanvasDrawing(QPainter& painter, QSize size, const TShapeList& doc,
     painter.setRenderHint(QPainter::Antialiasing, settings.antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setOpacity(1.0);
-    const bool grid = view.FShowGrid && !c.printing;
-    if (grid && !settings.hooks.backdrops) {
-        paintGridImpl(painter, size, view, settings, true);
+}
+
+// What the drawing layer paints under the shapes.
+void paintUnderShapes(Ctx& c) {
+    QPainter& painter = c.p;
+    const bool grid = c.view.FShowGrid && !c.printing;
+    if (grid && !c.settings.hooks.backdrops) {
+        paintGridImpl(painter, c.size, c.view, c.settings, true);
     } else {
-        painter.fillRect(QRect(QPoint(0, 0), size), qc(view.backgroundColor(c.printing)));
-        runHook(settings.hooks.backdrops, painter);
+        painter.fillRect(QRect(QPoint(0, 0), c.size), qc(c.view.backgroundColor(c.printing)));
+        runHook(c.settings.hooks.backdrops, painter);
         if (grid)
-            paintGridImpl(painter, size, view, settings);
+            paintGridImpl(painter, c.size, c.view, c.settings);
     }
     if (!c.printing)
-        runHook(settings.hooks.printAreas, painter);
-    paintShapes(c);
-    if (!c.printing) {
-        paintGroupFrames(c);
-        runHook(settings.hooks.mandalaGuides, painter);
-        paintIntersections(c);
-        paintManualSnapPoints(c);
+        runHook(c.settings.hooks.printAreas, painter);
+}
+
+// What the drawing layer paints over the shapes.
+void paintOverShapes(Ctx& c) {
+    if (c.printing)
+        return;
+    paintGroupFrames(c);
+    runHook(c.settings.hooks.mandalaGuides, c.p);
+    paintIntersections(c);
+    paintManualSnapPoints(c);
+}
+
+// Cuts the items into parts runs of about equal work, the first one smaller
+// by firstShare; returns where each run starts, and the end.
+std::vector<size_t> cutIntoRuns(std::span<const TPaintItem> items, int parts, double firstShare) {
+    std::vector<double> upTo(items.size()); // work of items 0..i
+    double total = 0.0;
+    for (size_t i = 0; i < items.size(); ++i)
+        upTo[i] = total += items[i].work;
+    std::vector<size_t> cuts{0};
+    const double shares = firstShare + parts - 1;
+    for (int k = 1; k < parts; ++k) {
+        const double target = total * (firstShare + k - 1) / shares;
+        cuts.push_back(size_t(std::upper_bound(upTo.begin(), upTo.end(), target) - upTo.begin()));
     }
+    cuts.push_back(items.size());
+    return cuts;
+}
+
+// The device pixels of image that the items' painting can reach.
+QRect devicePixelsReached(std::span<const TPaintItem> items, const TViewTransform& view,
+                          const QImage& image) {
+    if (items.empty())
+        return {};
+    TRectF r = items.front().reach;
+    for (const TPaintItem& item : items)
+        r.unite(item.reach);
+    const double dpr = image.devicePixelRatio();
+    const TPointF a = view.worldToScreen(r.topLeft()), b = view.worldToScreen(r.bottomRight());
+    const QRectF device(QPointF(a.x * dpr, a.y * dpr), QPointF(b.x * dpr, b.y * dpr));
+    return device.normalized().toAlignedRect() & image.rect();
+}
+
+} // namespace
+
+void paintCanvasDrawing(QPainter& painter, QSize size, const TShapeList& doc,
+                        const TViewTransform& view, const TRenderSettings& settings) {
+    Ctx c{painter, size, doc, view, settings, palletsOf(settings), settings.print.printing()};
+    c.minStep = minStepFor(painter, c.printing);
+    beginDrawingLayer(painter, size, settings);
+    paintUnderShapes(c);
+    paintShapes(c, shapesToPaint(c));
+    paintOverShapes(c);
     painter.restore();
+}
+
+int paintCanvasDrawingImage(QImage& image, QSize size, const TShapeList& doc,
+                            const TViewTransform& view, const TRenderSettings& settings,
+                            int threads) {
+    QPainter painter(&image);
+    Ctx c{painter, size, doc, view, settings, palletsOf(settings), settings.print.printing()};
+    c.minStep = minStepFor(painter, c.printing);
+    beginDrawingLayer(painter, size, settings);
+    const std::vector<TPaintItem> items = shapesToPaint(c);
+
+    // The shapes in paint order are cut into runs of about equal work. The
+    // first run is painted on this thread straight into image, over the
+    // background and grid; each further run on a thread of its own into a
+    // clear layer over the part of the image it can reach, laid over image
+    // in turn. Painting over is associative, so the picture is the one a
+    // single painter paints (to the rounding of a colour step), with no seam
+    // anywhere, dash patterns included; the hooks run on this thread only.
+    if (threads <= 0) {
+        // Below this much work a thread costs more than it saves (a unit is
+        // about a point or a pixel of outline): a close zoom on a few large
+        // shapes stays on one thread.
+        constexpr double kMinWorkPerThread = 100000.0;
+        double total = 0.0;
+        for (const TPaintItem& item : items)
+            total += item.work;
+        const int cores = int(std::thread::hardware_concurrency());
+        threads = std::clamp(int(total / kMinWorkPerThread), 1, std::clamp(cores, 1, 4));
+    }
+    threads = std::clamp(threads, 1, std::max(1, int(items.size())));
+    // This thread also paints the background and grid and lays the layers
+    // over: it takes a smaller share of the shapes.
+    constexpr double kOwnShare = 0.8;
+    const std::vector<size_t> cuts = cutIntoRuns(items, threads, kOwnShare);
+    const std::span<const TPaintItem> all(items);
+    auto run = [&](size_t k) { return all.subspan(cuts[k], cuts[k + 1] - cuts[k]); };
+
+    struct TLayer {
+        QRect pixels; // of image
+        QImage image;
+        bool painted = false; // by a thread of its own
+    };
+    std::vector<TLayer> layers(size_t(threads - 1));
+    std::vector<std::thread> helpers;
+    const qreal dpr = image.devicePixelRatio();
+    for (size_t k = 0; k < layers.size(); ++k) {
+        layers[k].pixels = devicePixelsReached(run(k + 1), view, image);
+        if (layers[k].pixels.isEmpty())
+            continue;
+        auto paintLayer = [&, k] {
+            TLayer& layer = layers[k];
+            layer.image = QImage(layer.pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            layer.image.setDevicePixelRatio(dpr);
+            layer.image.fill(Qt::transparent);
+            QPainter lp(&layer.image);
+            // Whole device pixels apart: each shape lands on the same pixels.
+            lp.translate(-layer.pixels.x() / dpr, -layer.pixels.y() / dpr);
+            Ctx lc{lp, size, doc, view, settings, c.pallets, c.printing};
+            lc.minStep = c.minStep;
+            beginDrawingLayer(lp, size, settings);
+            paintShapes(lc, run(k + 1));
+            lp.restore();
+        };
+        try {
+            helpers.emplace_back(paintLayer);
+            layers[k].painted = true;
+        } catch (const std::system_error&) {
+            // No thread to be had: this thread paints the run in its turn.
+        }
+    }
+    paintUnderShapes(c);
+    paintShapes(c, run(0));
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (size_t k = 0; k < layers.size(); ++k) {
+        const TLayer& layer = layers[k];
+        if (layer.painted)
+            painter.drawImage(QPointF(layer.pixels.x() / dpr, layer.pixels.y() / dpr), layer.image);
+        else if (!layer.pixels.isEmpty())
+            paintShapes(c, run(k + 1));
+    }
+    paintOverShapes(c);
+    painter.restore();
+    return threads;
 }
 
 void paintCanvasOverlay(QPainter& painter, QSize size, const TShapeList& doc,
@@ -1112,8 +1293,9 @@ QImage renderCanvasImage(QSize size, const TShapeList& doc, const TViewTransform
                          const TRenderSettings& settings, const TToolOverlay& overlay) {
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
+    paintCanvasDrawingImage(img, size, doc, view, settings);
     QPainter p(&img);
-    paintCanvas(p, size, doc, view, settings, overlay);
+    paintCanvasOverlay(p, size, doc, view, settings, overlay);
     p.end();
     return img;
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 using rendertest::lineIn;
 using rendertest::pixel;
@@ -543,4 +544,83 @@ TEST(Render, AZoomedOutCurveStaysOnItsLine) {
             EXPECT_GT(brightest, 100) << at.toStdString() << " at " << k << " degrees";
         }
     }
+}
+
+TEST(Render, TheDrawingPaintedByThreadsLooksAsPaintedByOne) {
+    // The wallet under a fan of dashed and dotted lines on two layers (the
+    // other layer half transparent), painted by one thread and by several,
+    // each taking a run of the shapes: the same picture to the rounding of a
+    // colour step, dash patterns and overlaps included, on screens of one and
+    // of two device pixels per pixel.
+    auto doc = rendertest::makeWalletDocument();
+    const int otherLayer = doc->Layers().back();
+    ASSERT_NE(otherLayer, 0);
+    for (int k = 0; k < 300; ++k) {
+        const float t = float(k) * 0.3f;
+        doc->add(lineIn(k % 2 ? 3 : 4, {-5, t}, {195, 95 - t}, 1.2f, 1000 + k),
+                 k % 3 == 0 ? otherLayer : 0);
+    }
+    TPalletList pallets = createDefaultPallets();
+    TRenderSettings settings;
+    settings.pallets = &pallets;
+    settings.fillOn = true;
+    for (qreal dpr : {1.0, 2.0}) {
+        const QSize size(640, 397);
+        TViewTransform view;
+        view.setColorMode(true, pallets);
+        view.viewAll(*doc, size.width(), size.height());
+        view.chooseGridTick(settings.lengthFormat.UnitMode);
+        auto paint = [&](int threads) {
+            QImage img((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(dpr);
+            img.fill(Qt::transparent);
+            EXPECT_EQ(paintCanvasDrawingImage(img, size, *doc, view, settings, threads), threads);
+            return img;
+        };
+        const QImage one = paint(1);
+        for (int threads : {2, 3, 4}) {
+            const QImage several = paint(threads);
+            int worst = 0, beyondRounding = 0;
+            for (int y = 0; y < one.height(); ++y)
+                for (int x = 0; x < one.width(); ++x) {
+                    const QRgb a = pixel(one, x, y), b = pixel(several, x, y);
+                    const int d =
+                        std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                    worst = std::max(worst, d);
+                    beyondRounding += d > 2;
+                }
+            // Colour steps rounded in a layer add up where many translucent
+            // strokes cross: a few steps in a handful of pixels.
+            EXPECT_LE(worst, 8) << dpr << " " << threads;
+            EXPECT_LE(beyondRounding, one.width() * one.height() / 1000) << dpr << " " << threads;
+        }
+        // A painter of its own paints the same as the single thread.
+        QImage direct(one.size(), QImage::Format_ARGB32_Premultiplied);
+        direct.setDevicePixelRatio(dpr);
+        QPainter p(&direct);
+        paintCanvasDrawing(p, size, *doc, view, settings);
+        p.end();
+        EXPECT_EQ(direct, one) << dpr;
+        EXPECT_GT(countPixels(one, view.backgroundColor()), 0);
+        EXPECT_FALSE(allPixels(one, view.backgroundColor()));
+    }
+}
+
+TEST(Render, DrawingHooksRunOnceOnTheCallingThread) {
+    // Hooks paint window state, which only the window's thread may touch.
+    Canvas cv;
+    for (int k = 0; k < 400; ++k)
+        cv.add(lineIn(kRedPallet, {2, 3}, {12, 3}, 1.0f, k + 1));
+    std::vector<std::thread::id> calls;
+    auto record = [&](QPainter&) { calls.push_back(std::this_thread::get_id()); };
+    cv.settings.hooks.backdrops = record;
+    cv.settings.hooks.printAreas = record;
+    cv.settings.hooks.mandalaGuides = record;
+    QImage img(800, 600, QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(paintCanvasDrawingImage(img, img.size(), cv.doc, cv.view, cv.settings, 4), 4);
+    ASSERT_EQ(calls.size(), size_t(3));
+    for (std::thread::id id : calls)
+        EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_EQ(pixel(img, 30, 37), kRed);
 }
