@@ -279,6 +279,30 @@ void drawHandlesAtBox(Ctx& c, const TRectF& box, TAlphaColor color) {
     p.drawRect(QRectF(a, b).normalized());
 }
 
+// A hole's centre dot: its colour and opacity, and whether it is painted
+// before the hole's outline. On paper (printing and the print preview, with
+// nothing under the holes but white) the see-through dot is painted opaque,
+// in the colour it shows over white, and under the outline, which is of the
+// same colour there: a picture the very same as the see-through dot over the
+// outline gives. Qt's PDF engine, which after a see-through fill draws every
+// later outline as a filled shape of its own making, then keeps to plain
+// strokes: far smaller and faster PDFs of drawings with many holes.
+struct THoleDot {
+    TAlphaColor color;
+    float opacity;
+    bool underOutline;
+};
+
+THoleDot holeDotOf(const Ctx& c, TAlphaColor fill, TAlphaColor outline, bool faded) {
+    const float opacity = faded ? 0.1f : 0.6f;
+    if (!c.printing || c.settings.hooks.backdrops || fill != outline)
+        return {fill, opacity, false};
+    const double a = opacity * qAlpha(fill) / 255.0;
+    auto overWhite = [a](int v) { return int(std::lround(v * a + 255.0 * (1.0 - a))); };
+    return {qRgb(overWhite(qRed(fill)), overWhite(qGreen(fill)), overWhite(qBlue(fill))), 1.0f,
+            true};
+}
+
 void drawHoleOrDot(Ctx& c, const TPM_Path& s, const TShapeStroke& st, const QPen& pen,
                    float layerOpacity) {
     QPainter& p = c.p;
@@ -296,25 +320,28 @@ void drawHoleOrDot(Ctx& c, const TPM_Path& s, const TShapeStroke& st, const QPen
     const bool faded = s.isHole() && !s.FSelected &&
                        (set.stitchSimulatorShown || s.FAlwaysShowStitchSimulator) &&
                        !set.nextHoleSelectionMode;
-    p.setBrush(Qt::NoBrush);
-    if (s.FID < 0) {
-        p.setOpacity(1.0);
-        p.setPen(makePen(0xFFFFFF00u, 2.0f));
-    } else {
-        p.setOpacity(faded ? 0.1 : layerOpacity);
-        p.setPen(pen);
-    }
-    p.drawPath(screenPath(s.FData, v, c.minStep));
-
+    const bool placing = s.FID < 0; // a hole not yet placed: a yellow outline
+    const QPen outlinePen = placing ? makePen(0xFFFFFF00u, 2.0f) : pen;
     const double lg = std::log10(std::max(1e-6, double(v.FScale.x)));
     const double r = faded ? (lg - 1.0) / 10.0 + 2.0 : lg + 2.0;
-    if (r > 0.0) {
-        p.setOpacity(faded ? 0.1 : 0.6);
-        p.setPen(Qt::NoPen);
-        p.setBrush(qc(st.fill));
-        p.drawEllipse(centre, r, r);
-        p.setBrush(Qt::NoBrush);
-    }
+    const THoleDot dot = holeDotOf(c, st.fill, outlinePen.color().rgba(), faded);
+    auto paintDot = [&] {
+        if (r > 0.0) {
+            p.setOpacity(dot.opacity);
+            p.setPen(Qt::NoPen);
+            p.setBrush(qc(dot.color));
+            p.drawEllipse(centre, r, r);
+        }
+    };
+    if (dot.underOutline)
+        paintDot();
+    p.setBrush(Qt::NoBrush);
+    p.setOpacity(placing ? 1.0 : (faded ? 0.1 : layerOpacity));
+    p.setPen(outlinePen);
+    p.drawPath(screenPath(s.FData, v, c.minStep));
+    if (!dot.underOutline)
+        paintDot();
+    p.setBrush(Qt::NoBrush);
     if (s.FSelected && !c.printing) {
         p.setOpacity(0.7);
         p.setPen(makePen(v.baseStrokeColor(), 1.0f));
@@ -538,20 +565,22 @@ struct TStrokeBatch {
     TAlphaColor dotColor = 0;
     float dotOpacity = 0.0f;
     float dotRadius = 0.0f;
+    bool dotsUnder = false; // dots painted before the outlines
     QPainterPath outlines;
     // Dots are filled one by one under one brush: a single path of
     // thousands of overlapping circles fills far slower.
     std::vector<QPointF> dots;
     bool active = false;
 
-    bool sameAs(TAlphaColor c, float w, TStrokeDash d, float o, TAlphaColor dc, float dop,
-                float dr) const {
+    bool sameAs(TAlphaColor c, float w, TStrokeDash d, float o, TAlphaColor dc, float dop, float dr,
+                bool du) const {
         return active && color == c && width == w && dash == d && opacity == o && dotColor == dc &&
-               dotOpacity == dop && dotRadius == dr;
+               dotOpacity == dop && dotRadius == dr && dotsUnder == du;
     }
-    void start(TAlphaColor c, float w, TStrokeDash d, float o, TAlphaColor dc, float dop,
-               float dr) {
+    void start(TAlphaColor c, float w, TStrokeDash d, float o, TAlphaColor dc, float dop, float dr,
+               bool du) {
         dotRadius = dr;
+        dotsUnder = du;
         color = c;
         width = w;
         dash = d;
@@ -563,16 +592,22 @@ struct TStrokeBatch {
     void flush(QPainter& p) {
         if (!active)
             return;
+        auto paintDots = [&] {
+            if (!dots.empty()) {
+                p.setOpacity(dotOpacity);
+                drawDots(p, dots, dotRadius, dotColor);
+            }
+        };
+        if (dotsUnder)
+            paintDots();
         p.setBrush(Qt::NoBrush);
         if (!outlines.isEmpty()) {
             p.setOpacity(opacity);
             p.setPen(makePen(color, width, dash));
             p.drawPath(outlines);
         }
-        if (!dots.empty()) {
-            p.setOpacity(dotOpacity);
-            drawDots(p, dots, dotRadius, dotColor);
-        }
+        if (!dotsUnder)
+            paintDots();
         outlines.clear();
         dots.clear();
         active = false;
@@ -603,20 +638,25 @@ bool addToBatch(Ctx& c, const TPM_Path& s, TStrokeBatch& batch) {
     float opacity = layerOpacityOf(s, c.settings);
     TAlphaColor dotColor = 0;
     float dotOpacity = 0.0f, dotRadius = 0.0f;
+    bool dotsUnder = false;
     if (hole) {
         const bool faded = s.isHole() &&
                            (c.settings.stitchSimulatorShown || s.FAlwaysShowStitchSimulator) &&
                            !c.settings.nextHoleSelectionMode;
         const double lg = std::log10(std::max(1e-6, double(v.FScale.x)));
         dotRadius = float(faded ? (lg - 1.0) / 10.0 + 2.0 : lg + 2.0);
-        dotColor = st.fill;
-        dotOpacity = faded ? 0.1f : 0.6f;
+        const THoleDot dot = holeDotOf(c, st.fill, st.stroke, faded);
+        dotColor = dot.color;
+        dotOpacity = dot.opacity;
+        dotsUnder = dot.underOutline;
         if (faded)
             opacity = 0.1f;
     }
-    if (!batch.sameAs(st.stroke, st.widthPx, st.dash, opacity, dotColor, dotOpacity, dotRadius)) {
+    if (!batch.sameAs(st.stroke, st.widthPx, st.dash, opacity, dotColor, dotOpacity, dotRadius,
+                      dotsUnder)) {
         batch.flush(c.p);
-        batch.start(st.stroke, st.widthPx, st.dash, opacity, dotColor, dotOpacity, dotRadius);
+        batch.start(st.stroke, st.widthPx, st.dash, opacity, dotColor, dotOpacity, dotRadius,
+                    dotsUnder);
     }
     if (line) {
         batch.outlines.moveTo(toQ(v.worldToScreen(s.FStartPt)));

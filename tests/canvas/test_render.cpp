@@ -7,9 +7,12 @@
 #include "model/UProjectFile.h"
 #include "test_render_support.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <thread>
 
@@ -71,6 +74,71 @@ std::set<int> litColumns(const QImage& img, int row, int threshold) {
             cols.insert(x);
     return cols;
 }
+
+// A paint device that paints nothing and notes the opacity of every drawing
+// call, as a printer's or PDF writer's engine sees them.
+class TOpacityRecorder : public QPaintDevice {
+public:
+    std::vector<double> drawnAt; // the opacity of each drawing call
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return 200;
+        case PdmHeight:
+            return 120;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        default:
+            return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TOpacityRecorder& device)
+            : QPaintEngine(QPaintEngine::AllFeatures), m_device(device) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        Type type() const override { return QPaintEngine::User; }
+        void updateState(const QPaintEngineState& state) override {
+            if (state.state() & QPaintEngine::DirtyOpacity)
+                m_opacity = state.opacity();
+        }
+        void drawPath(const QPainterPath&) override { note(); }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { note(); }
+        void drawRects(const QRectF*, int) override { note(); }
+        void drawEllipse(const QRectF&) override { note(); }
+        void drawLines(const QLineF*, int) override { note(); }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { note(); }
+        void drawImage(const QRectF&, const QImage&, const QRectF&,
+                       Qt::ImageConversionFlags) override {
+            note();
+        }
+        void drawTextItem(const QPointF&, const QTextItem&) override { note(); }
+
+    private:
+        void note() { m_device.drawnAt.push_back(m_opacity); }
+        TOpacityRecorder& m_device;
+        double m_opacity = 1.0;
+    };
+    mutable Engine m_engine{*this};
+};
 
 } // namespace
 
@@ -252,6 +320,64 @@ TEST(Render, PrintingPaintsOnWhiteWithoutGridOrScaleBar) {
             EXPECT_EQ(pixel(img, 75, row), ink) << row;
         EXPECT_EQ(countPixels(img, ink), 3 * 100);
         EXPECT_EQ(countPixels(img, 0xFFFFFFFFu), 200 * 120 - 300);
+    }
+}
+
+TEST(Render, OnPaperHoleDotsAreOpaqueAndThePageLooksTheSame) {
+    // A see-through fill makes a PDF writer draw every later outline as a
+    // filled shape. On white paper the hole's dot is painted opaque, in the
+    // colour it shows over white, under the hole's outline: nothing on the
+    // page is see-through, and it looks as the see-through dot over the
+    // outline looks, also where a slit hole's outline runs through its dot.
+    // Over a tracing image (here one that paints nothing) the dot stays
+    // see-through, as on screen.
+    auto canvas = [](bool printing, bool tracingImage, bool oneByOne) {
+        auto cv = std::make_unique<Canvas>(false);
+        cv->view.FScale = {20, 20};
+        cv->view.FOffset = {0.5f, 0.5f};
+        cv->settings.print.isPreviewing = printing;
+        cv->settings.print.colorPrint = true;
+        // Holes are painted together, or one by one (as with the path
+        // direction shown).
+        cv->settings.showPathDirection = oneByOne;
+        if (tracingImage)
+            cv->settings.hooks.backdrops = [](QPainter&) {};
+        // Slits a quarter of a millimetre wide: the dot covers the outline.
+        const TPrickingIronPtr slit = rendertest::ironOf("D", 0.25f, 2.0f);
+        for (int k = 0; k < 20; ++k)
+            cv->add(rendertest::holeAt({1.0f + 0.45f * float(k), 1}, slit, 30.0f, k + 1));
+        cv->add(lineIn(kRedPallet, {0, 4}, {10, 4}, 1.0f, 49));
+        return cv;
+    };
+    struct Case {
+        bool printing, tracingImage, seeThrough;
+    };
+    for (bool oneByOne : {false, true}) {
+        for (const Case& c :
+             {Case{true, false, false}, Case{true, true, true}, Case{false, false, true}}) {
+            const auto cv = canvas(c.printing, c.tracingImage, oneByOne);
+            TOpacityRecorder device;
+            QPainter p(&device);
+            paintCanvas(p, QSize(200, 120), cv->doc, cv->view, cv->settings, cv->overlay);
+            p.end();
+            ASSERT_FALSE(device.drawnAt.empty());
+            const bool seeThrough = std::any_of(device.drawnAt.begin(), device.drawnAt.end(),
+                                                [](double o) { return o < 1.0; });
+            EXPECT_EQ(seeThrough, c.seeThrough) << c.printing << c.tracingImage << oneByOne;
+        }
+
+        const QImage opaque = canvas(true, false, oneByOne)->render();
+        const QImage seeThrough = canvas(true, true, oneByOne)->render();
+        int worst = 0;
+        for (int y = 0; y < opaque.height(); ++y)
+            for (int x = 0; x < opaque.width(); ++x) {
+                const QRgb a = pixel(opaque, x, y), b = pixel(seeThrough, x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 2) << oneByOne;
+        EXPECT_GT(countPixels(opaque, 0xFFFFFFFFu), 1000);
+        EXPECT_LT(countPixels(opaque, 0xFFFFFFFFu), 200 * 120 - 1000);
     }
 }
 
