@@ -1,5 +1,6 @@
 // Painting the 10,000-shape benchmark document: the whole drawing at View
-// All and a close zoom, into images of a large canvas and a full-HD screen.
+// All and a close zoom, into images of a large canvas and a full-HD screen,
+// on one thread and on as many as pay off.
 
 #include "BenchSupport.h"
 #include "canvas/URenderer.h"
@@ -21,7 +22,9 @@ Fixture& fixture() {
 }
 
 // state.range(0), range(1): image size; range(2): 0 View All, else the close
-// zoom in pixels per millimetre about the middle of the drawing.
+// zoom in pixels per millimetre about the middle of the drawing; range(3):
+// threads that may paint the drawing side by side, 0 as many as pay off (as
+// the canvas paints it). CPU time counts every thread.
 void BM_PaintBenchmarkDocument(benchmark::State& state) {
     Fixture& f = fixture();
     const QSize size(int(state.range(0)), int(state.range(1)));
@@ -36,13 +39,17 @@ void BM_PaintBenchmarkDocument(benchmark::State& state) {
     TRenderSettings settings;
     settings.pallets = &f.pallets;
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    const int threads = int(state.range(3));
+    int painting = 0;
     for (auto _ : state) {
+        painting = paintCanvasDrawingImage(img, size, *f.doc, view, settings, threads);
         QPainter p(&img);
-        paintCanvas(p, size, *f.doc, view, settings);
+        paintCanvasOverlay(p, size, *f.doc, view, settings, {});
         p.end();
         benchmark::DoNotOptimize(img.constBits());
     }
     state.counters["scale"] = view.FScale.x;
+    state.counters["threads"] = painting;
 }
 
 // A cursor move over the same canvas as the main window paints it: the
@@ -98,7 +105,19 @@ void sizes(benchmark::internal::Benchmark* b) {
     }
 }
 
-BENCHMARK(BM_PaintBenchmarkDocument)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+void sizesAndThreads(benchmark::internal::Benchmark* b) {
+    for (int threads : {1, 0})
+        for (int zoom : {0, 20}) {
+            b->Args({1600, 1000, zoom, threads});
+            b->Args({1920, 1080, zoom, threads});
+        }
+}
+
+BENCHMARK(BM_PaintBenchmarkDocument)
+    ->Apply(sizesAndThreads)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_PaintCursorMoveOverCachedDrawing)
     ->Apply(sizes)
     ->Unit(benchmark::kMillisecond)

@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <span>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -64,38 +67,56 @@ QPointF toQ(TPointF p) {
 }
 
 // The outline mapped to the screen (each point scaled and moved by the
-// view), appended to path.
-void appendScreenPath(QPainterPath& path, const TPathData& data, const TViewTransform& view) {
+// view), appended to path. Inside a run of straight segments, a point closer
+// than minStep pixels to the last one kept is left out: curves are stored
+// flattened in steps of a fraction of a millimetre, and when the drawing is
+// zoomed out those steps shrink far below a pixel, where they only cost time.
+// The ends of every run are kept, so corners and joins stay where they are.
+void appendScreenPath(QPainterPath& path, const TPathData& data, const TViewTransform& view,
+                      double minStep = 0.0) {
     const auto& pts = data.points;
+    const double minStep2 = minStep * minStep;
+    QPointF start, last; // the subpath's first point and the last point added
     for (size_t i = 0; i < pts.size(); ++i) {
         const TPathPoint& p = pts[i];
         switch (p.kind) {
         case TPathKind::MoveTo:
-            path.moveTo(toQ(view.worldToScreen(p.pt)));
+            start = last = toQ(view.worldToScreen(p.pt));
+            path.moveTo(last);
             break;
-        case TPathKind::LineTo:
-            path.lineTo(toQ(view.worldToScreen(p.pt)));
+        case TPathKind::LineTo: {
+            const QPointF q = toQ(view.worldToScreen(p.pt));
+            const bool runGoesOn = i + 1 < pts.size() && pts[i + 1].kind == TPathKind::LineTo;
+            const QPointF d = q - last;
+            if (runGoesOn && d.x() * d.x() + d.y() * d.y() < minStep2)
+                break;
+            path.lineTo(q);
+            last = q;
             break;
+        }
         case TPathKind::CurveTo:
             if (i + 2 < pts.size()) {
+                last = toQ(view.worldToScreen(pts[i + 2].pt));
                 path.cubicTo(toQ(view.worldToScreen(p.pt)), toQ(view.worldToScreen(pts[i + 1].pt)),
-                             toQ(view.worldToScreen(pts[i + 2].pt)));
+                             last);
                 i += 2;
             } else {
-                path.lineTo(toQ(view.worldToScreen(pts.back().pt)));
+                last = toQ(view.worldToScreen(pts.back().pt));
+                path.lineTo(last);
                 i = pts.size();
             }
             break;
         case TPathKind::Close:
             path.closeSubpath();
+            last = start;
             break;
         }
     }
 }
 
-QPainterPath screenPath(const TPathData& data, const TViewTransform& view) {
+QPainterPath screenPath(const TPathData& data, const TViewTransform& view, double minStep = 0.0) {
     QPainterPath path;
-    appendScreenPath(path, data, view);
+    appendScreenPath(path, data, view, minStep);
     return path;
 }
 
@@ -137,6 +158,9 @@ struct Ctx {
     const TRenderSettings& settings;
     const TPalletList& pallets;
     bool printing;
+    // Shortest step kept in flattened outlines, pixels (see appendScreenPath);
+    // 0 keeps every point, as paper and PDF need.
+    double minStep = 0.0;
 };
 
 void drawShapeIn(Ctx& c, const TPM_Path& s, bool useStroke);
@@ -146,8 +170,9 @@ void drawShapeIn(Ctx& c, const TPM_Path& s, bool useStroke);
 // One family of grid lines (vertical or horizontal) as a texture: a strip
 // across the canvas, six pixels deep, holding every line's pixel with its
 // opacity; dashed lines leave the last two pixels of each six out. Tiled over
-// the canvas it paints the whole family in one fill, which costs far less
-// than a thousand separate hairlines.
+// the canvas (the vertical lines) or along each line's row (the horizontal
+// ones), it paints the whole family in a few fills, which cost far less than
+// a thousand separate hairlines.
 QImage gridLineStrip(int length, bool vertical, const std::vector<std::pair<int, int>>& lines,
                      QRgb color, int small) {
     constexpr int kPeriod = 6, kOn = 4;
@@ -174,13 +199,23 @@ QImage gridLineStrip(int length, bool vertical, const std::vector<std::pair<int,
     return strip;
 }
 
+// The grid; withBackground fills the canvas with the background colour too
+// (the vertical lines are laid over that colour in their strip, and the
+// opaque strip is copied over the canvas: one plain copy instead of a fill
+// and a blend of every pixel).
 void paintGridImpl(QPainter& p, QSize size, const TViewTransform& view,
-                   const TRenderSettings& settings) {
+                   const TRenderSettings& settings, bool withBackground = false) {
     const float tick = view.gridTick(settings.lengthFormat.UnitMode);
     const int large = std::max(1, settings.lengthFormat.LargeTickInterval);
     const int small = settings.lengthFormat.SmallTickInterval;
     const double scale = view.FScale.x;
-    if (!(scale > 0.0) || !(tick > 0.0f) || size.isEmpty())
+    const bool drawable = scale > 0.0 && tick > 0.0f && !size.isEmpty();
+    const QRgb background = view.backgroundColor();
+    if (withBackground && (!drawable || qAlpha(background) != 255)) {
+        p.fillRect(QRect(QPoint(0, 0), size), qc(background));
+        withBackground = false;
+    }
+    if (!drawable)
         return;
     // The major lines fall on multiples of the large interval so they stay put
     // while the view pans, in inches (8 ticks) as in millimetres (10).
@@ -210,9 +245,23 @@ void paintGridImpl(QPainter& p, QSize size, const TViewTransform& view,
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setOpacity(1.0);
-    const QRect all(QPoint(0, 0), size);
-    p.fillRect(all, QBrush(gridLineStrip(size.width(), true, linesAlong(true), color, small)));
-    p.fillRect(all, QBrush(gridLineStrip(size.height(), false, linesAlong(false), color, small)));
+    QImage columns = gridLineStrip(size.width(), true, linesAlong(true), color, small);
+    if (withBackground) {
+        QImage opaque(columns.size(), QImage::Format_RGB32);
+        opaque.fill(background);
+        QPainter sp(&opaque);
+        sp.drawImage(0, 0, columns);
+        sp.end();
+        columns = opaque;
+    }
+    p.fillRect(QRect(QPoint(0, 0), size), QBrush(columns));
+    // The horizontal lines: only their rows are filled from their strip.
+    const std::vector<std::pair<int, int>> rows = linesAlong(false);
+    const QBrush rowStrip(gridLineStrip(size.height(), false, rows, color, small));
+    for (const auto& [pos, counter] : rows) {
+        if (pos >= 0 && pos < size.height())
+            p.fillRect(QRect(0, pos, size.width(), 1), rowStrip);
+    }
     p.restore();
 }
 
@@ -228,6 +277,30 @@ void drawHandlesAtBox(Ctx& c, const TRectF& box, TAlphaColor color) {
     p.setOpacity(0.7);
     p.setPen(makePen(color, 1.0f, TStrokeDash::Dot));
     p.drawRect(QRectF(a, b).normalized());
+}
+
+// A hole's centre dot: its colour and opacity, and whether it is painted
+// before the hole's outline. On paper (printing and the print preview, with
+// nothing under the holes but white) the see-through dot is painted opaque,
+// in the colour it shows over white, and under the outline, which is of the
+// same colour there: a picture the very same as the see-through dot over the
+// outline gives. Qt's PDF engine, which after a see-through fill draws every
+// later outline as a filled shape of its own making, then keeps to plain
+// strokes: far smaller and faster PDFs of drawings with many holes.
+struct THoleDot {
+    TAlphaColor color;
+    float opacity;
+    bool underOutline;
+};
+
+THoleDot holeDotOf(const Ctx& c, TAlphaColor fill, TAlphaColor outline, bool faded) {
+    const float opacity = faded ? 0.1f : 0.6f;
+    if (!c.printing || c.settings.hooks.backdrops || fill != outline)
+        return {fill, opacity, false};
+    const double a = opacity * qAlpha(fill) / 255.0;
+    auto overWhite = [a](int v) { return int(std::lround(v * a + 255.0 * (1.0 - a))); };
+    return {qRgb(overWhite(qRed(fill)), overWhite(qGreen(fill)), overWhite(qBlue(fill))), 1.0f,
+            true};
 }
 
 void drawHoleOrDot(Ctx& c, const TPM_Path& s, const TShapeStroke& st, const QPen& pen,
@@ -247,25 +320,28 @@ void drawHoleOrDot(Ctx& c, const TPM_Path& s, const TShapeStroke& st, const QPen
     const bool faded = s.isHole() && !s.FSelected &&
                        (set.stitchSimulatorShown || s.FAlwaysShowStitchSimulator) &&
                        !set.nextHoleSelectionMode;
-    p.setBrush(Qt::NoBrush);
-    if (s.FID < 0) {
-        p.setOpacity(1.0);
-        p.setPen(makePen(0xFFFFFF00u, 2.0f));
-    } else {
-        p.setOpacity(faded ? 0.1 : layerOpacity);
-        p.setPen(pen);
-    }
-    p.drawPath(screenPath(s.FData, v));
-
+    const bool placing = s.FID < 0; // a hole not yet placed: a yellow outline
+    const QPen outlinePen = placing ? makePen(0xFFFFFF00u, 2.0f) : pen;
     const double lg = std::log10(std::max(1e-6, double(v.FScale.x)));
     const double r = faded ? (lg - 1.0) / 10.0 + 2.0 : lg + 2.0;
-    if (r > 0.0) {
-        p.setOpacity(faded ? 0.1 : 0.6);
-        p.setPen(Qt::NoPen);
-        p.setBrush(qc(st.fill));
-        p.drawEllipse(centre, r, r);
-        p.setBrush(Qt::NoBrush);
-    }
+    const THoleDot dot = holeDotOf(c, st.fill, outlinePen.color().rgba(), faded);
+    auto paintDot = [&] {
+        if (r > 0.0) {
+            p.setOpacity(dot.opacity);
+            p.setPen(Qt::NoPen);
+            p.setBrush(qc(dot.color));
+            p.drawEllipse(centre, r, r);
+        }
+    };
+    if (dot.underOutline)
+        paintDot();
+    p.setBrush(Qt::NoBrush);
+    p.setOpacity(placing ? 1.0 : (faded ? 0.1 : layerOpacity));
+    p.setPen(outlinePen);
+    p.drawPath(screenPath(s.FData, v, c.minStep));
+    if (!dot.underOutline)
+        paintDot();
+    p.setBrush(Qt::NoBrush);
     if (s.FSelected && !c.printing) {
         p.setOpacity(0.7);
         p.setPen(makePen(v.baseStrokeColor(), 1.0f));
@@ -327,7 +403,7 @@ void drawShapeIn(Ctx& c, const TPM_Path& s, bool useStroke) {
     } else if (s.isArc()) {
         p.setOpacity(layerOp);
         p.setPen(pen);
-        p.drawPath(screenPath(s.FData, v));
+        p.drawPath(screenPath(s.FData, v, c.minStep));
         if (handles) {
             p.setOpacity(1.0);
             p.setPen(makePen(hc, 1.0f, TStrokeDash::Dot));
@@ -341,7 +417,7 @@ void drawShapeIn(Ctx& c, const TPM_Path& s, bool useStroke) {
     } else if (s.isEllipse()) {
         p.setOpacity(layerOp);
         p.setPen(pen);
-        p.drawPath(screenPath(s.FData, v));
+        p.drawPath(screenPath(s.FData, v, c.minStep));
         if (handles) {
             const TPointF half{s.FWidth / 2, s.FHeight / 2};
             drawHandlesAtBox(c, TRectF(s.FCenter - half, s.FCenter + half), hc);
@@ -349,7 +425,7 @@ void drawShapeIn(Ctx& c, const TPM_Path& s, bool useStroke) {
     } else if (s.isHole() || s.isType(ShapeType::Dot)) {
         drawHoleOrDot(c, s, st, pen, layerOp);
     } else if (s.isType(ShapeType::Text) || s.isType(ShapeType::Other)) {
-        const QPainterPath path = screenPath(s.FData, v);
+        const QPainterPath path = screenPath(s.FData, v, c.minStep);
         const bool other = s.isType(ShapeType::Other);
         const bool fillable = other && s.fillPath();
         if (fillable && c.settings.fillOn) {
@@ -377,7 +453,7 @@ void drawShapeIn(Ctx& c, const TPM_Path& s, bool useStroke) {
         // A type this program does not know: its outline in its own style.
         p.setOpacity(layerOp);
         p.setPen(makePen(s.FColor, s.FThickness * c.settings.printLineFactor, s.FDash));
-        p.drawPath(screenPath(s.FData, v));
+        p.drawPath(screenPath(s.FData, v, c.minStep));
     }
 
     if (c.settings.showPathDirection &&
@@ -395,9 +471,10 @@ void drawShapeIn(Ctx& c, const TPM_Path& s, bool useStroke) {
 // stroke widths, handles, hole centre dots and arrowheads.
 constexpr float kCullMarginPx = 20.0f;
 
-bool touchesView(const TPM_Path& s, const TRectF& view, float marginMm) {
+// The world rectangle of the points a shape is drawn from.
+TRectF extentOf(const TPM_Path& s) {
     if (s.FData.isEmpty() && !s.isLine() && !s.isBezier())
-        return view.contains(s.FCenter);
+        return TRectF(s.FCenter, s.FCenter);
     TRectF b = s.getMinMaxRect();
     if (s.isLine() || s.isBezier()) {
         // Lines and curves are drawn from their geometry points.
@@ -407,21 +484,32 @@ bool touchesView(const TPM_Path& s, const TRectF& view, float marginMm) {
             b.include(s.FBezierCp1);
             b.include(s.FBezierCp2);
         }
-        if (s.FShowArrowSt || s.FShowArrowEd)
-            marginMm += s.FArrowLen;
     }
-    const TRectF grown{view.left - marginMm, view.top - marginMm, view.right + marginMm,
-                       view.bottom + marginMm};
-    return grown.intersects(b);
+    return b;
 }
 
-bool shapeSkipped(Ctx& c, const TPM_Path& s, const TRectF& visible, float marginMm) {
+// The world rectangle a shape's painting stays within: its extent grown by
+// marginMm (strokes, handles, hole dots) and its arrowheads.
+TRectF reachOf(const TPM_Path& s, const TRectF& extent, float marginMm) {
+    if ((s.isLine() || s.isBezier()) && (s.FShowArrowSt || s.FShowArrowEd))
+        marginMm += s.FArrowLen;
+    return {extent.left - marginMm, extent.top - marginMm, extent.right + marginMm,
+            extent.bottom + marginMm};
+}
+
+bool touchesView(const TPM_Path& s, const TRectF& reach, const TRectF& view) {
+    if (s.FData.isEmpty() && !s.isLine() && !s.isBezier())
+        return view.contains(s.FCenter);
+    return reach.intersects(view);
+}
+
+bool shapeSkipped(Ctx& c, const TPM_Path& s, const TRectF& reach, const TRectF& visible) {
     const TRenderSettings& set = c.settings;
     if (c.printing && set.print.selectedOnly && !s.FSelected)
         return true;
     if (s.FIsDimensionLine && !set.showDimensionShapes)
         return true;
-    if (!set.print.isPrinting && !touchesView(s, visible, marginMm))
+    if (!set.print.isPrinting && !touchesView(s, reach, visible))
         return true;
     return !isShapeVisible(s, c.doc, c.pallets, set);
 }
@@ -477,20 +565,22 @@ struct TStrokeBatch {
     TAlphaColor dotColor = 0;
     float dotOpacity = 0.0f;
     float dotRadius = 0.0f;
+    bool dotsUnder = false; // dots painted before the outlines
     QPainterPath outlines;
     // Dots are filled one by one under one brush: a single path of
     // thousands of overlapping circles fills far slower.
     std::vector<QPointF> dots;
     bool active = false;
 
-    bool sameAs(TAlphaColor c, float w, TStrokeDash d, float o, TAlphaColor dc, float dop,
-                float dr) const {
+    bool sameAs(TAlphaColor c, float w, TStrokeDash d, float o, TAlphaColor dc, float dop, float dr,
+                bool du) const {
         return active && color == c && width == w && dash == d && opacity == o && dotColor == dc &&
-               dotOpacity == dop && dotRadius == dr;
+               dotOpacity == dop && dotRadius == dr && dotsUnder == du;
     }
-    void start(TAlphaColor c, float w, TStrokeDash d, float o, TAlphaColor dc, float dop,
-               float dr) {
+    void start(TAlphaColor c, float w, TStrokeDash d, float o, TAlphaColor dc, float dop, float dr,
+               bool du) {
         dotRadius = dr;
+        dotsUnder = du;
         color = c;
         width = w;
         dash = d;
@@ -502,16 +592,22 @@ struct TStrokeBatch {
     void flush(QPainter& p) {
         if (!active)
             return;
+        auto paintDots = [&] {
+            if (!dots.empty()) {
+                p.setOpacity(dotOpacity);
+                drawDots(p, dots, dotRadius, dotColor);
+            }
+        };
+        if (dotsUnder)
+            paintDots();
         p.setBrush(Qt::NoBrush);
         if (!outlines.isEmpty()) {
             p.setOpacity(opacity);
             p.setPen(makePen(color, width, dash));
             p.drawPath(outlines);
         }
-        if (!dots.empty()) {
-            p.setOpacity(dotOpacity);
-            drawDots(p, dots, dotRadius, dotColor);
-        }
+        if (!dotsUnder)
+            paintDots();
         outlines.clear();
         dots.clear();
         active = false;
@@ -542,20 +638,25 @@ bool addToBatch(Ctx& c, const TPM_Path& s, TStrokeBatch& batch) {
     float opacity = layerOpacityOf(s, c.settings);
     TAlphaColor dotColor = 0;
     float dotOpacity = 0.0f, dotRadius = 0.0f;
+    bool dotsUnder = false;
     if (hole) {
         const bool faded = s.isHole() &&
                            (c.settings.stitchSimulatorShown || s.FAlwaysShowStitchSimulator) &&
                            !c.settings.nextHoleSelectionMode;
         const double lg = std::log10(std::max(1e-6, double(v.FScale.x)));
         dotRadius = float(faded ? (lg - 1.0) / 10.0 + 2.0 : lg + 2.0);
-        dotColor = st.fill;
-        dotOpacity = faded ? 0.1f : 0.6f;
+        const THoleDot dot = holeDotOf(c, st.fill, st.stroke, faded);
+        dotColor = dot.color;
+        dotOpacity = dot.opacity;
+        dotsUnder = dot.underOutline;
         if (faded)
             opacity = 0.1f;
     }
-    if (!batch.sameAs(st.stroke, st.widthPx, st.dash, opacity, dotColor, dotOpacity, dotRadius)) {
+    if (!batch.sameAs(st.stroke, st.widthPx, st.dash, opacity, dotColor, dotOpacity, dotRadius,
+                      dotsUnder)) {
         batch.flush(c.p);
-        batch.start(st.stroke, st.widthPx, st.dash, opacity, dotColor, dotOpacity, dotRadius);
+        batch.start(st.stroke, st.widthPx, st.dash, opacity, dotColor, dotOpacity, dotRadius,
+                    dotsUnder);
     }
     if (line) {
         batch.outlines.moveTo(toQ(v.worldToScreen(s.FStartPt)));
@@ -565,32 +666,60 @@ bool addToBatch(Ctx& c, const TPM_Path& s, TStrokeBatch& batch) {
         batch.outlines.cubicTo(toQ(v.worldToScreen(s.FBezierCp1)),
                                toQ(v.worldToScreen(s.FBezierCp2)), toQ(v.worldToScreen(s.FEndPt)));
     } else {
-        appendScreenPath(batch.outlines, s.FData, v);
+        appendScreenPath(batch.outlines, s.FData, v, c.minStep);
     }
     if (hole && dotRadius > 0.0f)
         batch.dots.push_back(toQ(v.worldToScreen(s.FCenter)));
     return true;
 }
 
-void paintShapes(Ctx& c) {
+// A shape to paint, with what sharing the shapes out between threads needs:
+// a rough measure of the work of painting it (its points and the pixels its
+// outline spans) and the world rectangle its painting stays within.
+struct TPaintItem {
+    const TPM_Path* shape;
+    double work;
+    TRectF reach;
+};
+
+// The shapes the canvas shows, in paint order: holes first, as they lie
+// under every other shape.
+std::vector<TPaintItem> shapesToPaint(Ctx& c) {
     const TRectF visible = c.view.visibleWorldRect(c.size.width(), c.size.height());
-    const float marginMm = kCullMarginPx / std::max(1e-6f, c.view.FScale.x);
-    TStrokeBatch batch;
-    auto draw = [&](const TPM_Path& s) {
-        if (shapeSkipped(c, s, visible, marginMm) || addToBatch(c, s, batch))
-            return;
-        batch.flush(c.p);
-        drawShapeIn(c, s, true);
-    };
-    // Holes always lie under every other shape.
-    for (const TPM_PathPtr& s : c.doc) {
-        if (s->isHole())
-            draw(*s);
+    const float scale = std::max(1e-6f, c.view.FScale.x);
+    const float marginMm = kCullMarginPx / scale;
+    std::vector<TPaintItem> list;
+    list.reserve(size_t(c.doc.count()));
+    for (bool holes : {true, false}) {
+        for (const TPM_PathPtr& s : c.doc) {
+            if (s->isHole() != holes)
+                continue;
+            const TRectF extent = extentOf(*s);
+            const TRectF reach = reachOf(*s, extent, marginMm);
+            if (shapeSkipped(c, *s, reach, visible))
+                continue;
+            const double work = 8.0 + double(s->FData.points.size()) +
+                                double(extent.width() + extent.height()) * scale;
+            list.push_back({s.get(), work, reach});
+        }
     }
-    batch.flush(c.p);
-    for (const TPM_PathPtr& s : c.doc) {
-        if (!s->isHole())
-            draw(*s);
+    return list;
+}
+
+void paintShapes(Ctx& c, std::span<const TPaintItem> items) {
+    TStrokeBatch batch;
+    bool holes = true;
+    for (const TPaintItem& item : items) {
+        const TPM_Path* s = item.shape;
+        // Nothing but holes goes under the holes' dots.
+        if (s->isHole() != holes) {
+            batch.flush(c.p);
+            holes = s->isHole();
+        }
+        if (addToBatch(c, *s, batch))
+            continue;
+        batch.flush(c.p);
+        drawShapeIn(c, *s, true);
     }
     batch.flush(c.p);
     c.p.setOpacity(1.0);
@@ -976,28 +1105,183 @@ void paintScaleBar(QPainter& p, QSize size, const TViewTransform& view,
     p.restore();
 }
 
-void paintCanvasDrawing(QPainter& painter, QSize size, const TShapeList& doc,
-                        const TViewTransform& view, const TRenderSettings& settings) {
-    Ctx c{painter, size, doc, view, settings, palletsOf(settings), settings.print.printing()};
+namespace {
+
+// Shortest step kept in flattened outlines for this painter: half a pixel of
+// the device (the widget's image may have two device pixels per pixel), which
+// moves no line visibly; paper and PDF keep every point.
+double minStepFor(const QPainter& painter, bool printing) {
+    const double deviceScale = std::sqrt(std::fabs(painter.deviceTransform().determinant()));
+    return printing || !(deviceScale > 0.0) ? 0.0 : 0.5 / deviceScale;
+}
+
+// The painter set up for the drawing layer; undone by painter.restore().
+void beginDrawingLayer(QPainter& painter, QSize size, const TRenderSettings& settings) {
     painter.save();
+    // Qt's raster engine writes hairlines straight into the pixels only
+    // while the painter has a clip rectangle of its own; without one every
+    // pixel of a hairline goes through a general span blender, several times
+    // slower. A clip round the whole canvas changes nothing else.
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
+        !painter.hasClipping())
+        painter.setClipRect(QRect(QPoint(0, 0), size));
     painter.setRenderHint(QPainter::Antialiasing, settings.antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setOpacity(1.0);
-    painter.fillRect(QRect(QPoint(0, 0), size), qc(view.backgroundColor(c.printing)));
+}
 
-    runHook(settings.hooks.backdrops, painter);
-    if (view.FShowGrid && !c.printing)
-        paintGridImpl(painter, size, view, settings);
-    if (!c.printing)
-        runHook(settings.hooks.printAreas, painter);
-    paintShapes(c);
-    if (!c.printing) {
-        paintGroupFrames(c);
-        runHook(settings.hooks.mandalaGuides, painter);
-        paintIntersections(c);
-        paintManualSnapPoints(c);
+// What the drawing layer paints under the shapes.
+void paintUnderShapes(Ctx& c) {
+    QPainter& painter = c.p;
+    const bool grid = c.view.FShowGrid && !c.printing;
+    if (grid && !c.settings.hooks.backdrops) {
+        paintGridImpl(painter, c.size, c.view, c.settings, true);
+    } else {
+        painter.fillRect(QRect(QPoint(0, 0), c.size), qc(c.view.backgroundColor(c.printing)));
+        runHook(c.settings.hooks.backdrops, painter);
+        if (grid)
+            paintGridImpl(painter, c.size, c.view, c.settings);
     }
+    if (!c.printing)
+        runHook(c.settings.hooks.printAreas, painter);
+}
+
+// What the drawing layer paints over the shapes.
+void paintOverShapes(Ctx& c) {
+    if (c.printing)
+        return;
+    paintGroupFrames(c);
+    runHook(c.settings.hooks.mandalaGuides, c.p);
+    paintIntersections(c);
+    paintManualSnapPoints(c);
+}
+
+// Cuts the items into parts runs of about equal work, the first one smaller
+// by firstShare; returns where each run starts, and the end.
+std::vector<size_t> cutIntoRuns(std::span<const TPaintItem> items, int parts, double firstShare) {
+    std::vector<double> upTo(items.size()); // work of items 0..i
+    double total = 0.0;
+    for (size_t i = 0; i < items.size(); ++i)
+        upTo[i] = total += items[i].work;
+    std::vector<size_t> cuts{0};
+    const double shares = firstShare + parts - 1;
+    for (int k = 1; k < parts; ++k) {
+        const double target = total * (firstShare + k - 1) / shares;
+        cuts.push_back(size_t(std::upper_bound(upTo.begin(), upTo.end(), target) - upTo.begin()));
+    }
+    cuts.push_back(items.size());
+    return cuts;
+}
+
+// The device pixels of image that the items' painting can reach.
+QRect devicePixelsReached(std::span<const TPaintItem> items, const TViewTransform& view,
+                          const QImage& image) {
+    if (items.empty())
+        return {};
+    TRectF r = items.front().reach;
+    for (const TPaintItem& item : items)
+        r.unite(item.reach);
+    const double dpr = image.devicePixelRatio();
+    const TPointF a = view.worldToScreen(r.topLeft()), b = view.worldToScreen(r.bottomRight());
+    const QRectF device(QPointF(a.x * dpr, a.y * dpr), QPointF(b.x * dpr, b.y * dpr));
+    return device.normalized().toAlignedRect() & image.rect();
+}
+
+} // namespace
+
+void paintCanvasDrawing(QPainter& painter, QSize size, const TShapeList& doc,
+                        const TViewTransform& view, const TRenderSettings& settings) {
+    Ctx c{painter, size, doc, view, settings, palletsOf(settings), settings.print.printing()};
+    c.minStep = minStepFor(painter, c.printing);
+    beginDrawingLayer(painter, size, settings);
+    paintUnderShapes(c);
+    paintShapes(c, shapesToPaint(c));
+    paintOverShapes(c);
     painter.restore();
+}
+
+int paintCanvasDrawingImage(QImage& image, QSize size, const TShapeList& doc,
+                            const TViewTransform& view, const TRenderSettings& settings,
+                            int threads) {
+    QPainter painter(&image);
+    Ctx c{painter, size, doc, view, settings, palletsOf(settings), settings.print.printing()};
+    c.minStep = minStepFor(painter, c.printing);
+    beginDrawingLayer(painter, size, settings);
+    const std::vector<TPaintItem> items = shapesToPaint(c);
+
+    // The shapes in paint order are cut into runs of about equal work. The
+    // first run is painted on this thread straight into image, over the
+    // background and grid; each further run on a thread of its own into a
+    // clear layer over the part of the image it can reach, laid over image
+    // in turn. Painting over is associative, so the picture is the one a
+    // single painter paints (to the rounding of a colour step), with no seam
+    // anywhere, dash patterns included; the hooks run on this thread only.
+    if (threads <= 0) {
+        // Below this much work a thread costs more than it saves (a unit is
+        // about a point or a pixel of outline): a close zoom on a few large
+        // shapes stays on one thread.
+        constexpr double kMinWorkPerThread = 100000.0;
+        double total = 0.0;
+        for (const TPaintItem& item : items)
+            total += item.work;
+        const int cores = int(std::thread::hardware_concurrency());
+        threads = std::clamp(int(total / kMinWorkPerThread), 1, std::clamp(cores, 1, 4));
+    }
+    threads = std::clamp(threads, 1, std::max(1, int(items.size())));
+    // This thread also paints the background and grid and lays the layers
+    // over: it takes a smaller share of the shapes.
+    constexpr double kOwnShare = 0.8;
+    const std::vector<size_t> cuts = cutIntoRuns(items, threads, kOwnShare);
+    const std::span<const TPaintItem> all(items);
+    auto run = [&](size_t k) { return all.subspan(cuts[k], cuts[k + 1] - cuts[k]); };
+
+    struct TLayer {
+        QRect pixels; // of image
+        QImage image;
+        bool painted = false; // by a thread of its own
+    };
+    std::vector<TLayer> layers(size_t(threads - 1));
+    std::vector<std::thread> helpers;
+    const qreal dpr = image.devicePixelRatio();
+    for (size_t k = 0; k < layers.size(); ++k) {
+        layers[k].pixels = devicePixelsReached(run(k + 1), view, image);
+        if (layers[k].pixels.isEmpty())
+            continue;
+        auto paintLayer = [&, k] {
+            TLayer& layer = layers[k];
+            layer.image = QImage(layer.pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            layer.image.setDevicePixelRatio(dpr);
+            layer.image.fill(Qt::transparent);
+            QPainter lp(&layer.image);
+            // Whole device pixels apart: each shape lands on the same pixels.
+            lp.translate(-layer.pixels.x() / dpr, -layer.pixels.y() / dpr);
+            Ctx lc{lp, size, doc, view, settings, c.pallets, c.printing};
+            lc.minStep = c.minStep;
+            beginDrawingLayer(lp, size, settings);
+            paintShapes(lc, run(k + 1));
+            lp.restore();
+        };
+        try {
+            helpers.emplace_back(paintLayer);
+            layers[k].painted = true;
+        } catch (const std::system_error&) {
+            // No thread to be had: this thread paints the run in its turn.
+        }
+    }
+    paintUnderShapes(c);
+    paintShapes(c, run(0));
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (size_t k = 0; k < layers.size(); ++k) {
+        const TLayer& layer = layers[k];
+        if (layer.painted)
+            painter.drawImage(QPointF(layer.pixels.x() / dpr, layer.pixels.y() / dpr), layer.image);
+        else if (!layer.pixels.isEmpty())
+            paintShapes(c, run(k + 1));
+    }
+    paintOverShapes(c);
+    painter.restore();
+    return threads;
 }
 
 void paintCanvasOverlay(QPainter& painter, QSize size, const TShapeList& doc,
@@ -1049,8 +1333,9 @@ QImage renderCanvasImage(QSize size, const TShapeList& doc, const TViewTransform
                          const TRenderSettings& settings, const TToolOverlay& overlay) {
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
+    paintCanvasDrawingImage(img, size, doc, view, settings);
     QPainter p(&img);
-    paintCanvas(p, size, doc, view, settings, overlay);
+    paintCanvasOverlay(p, size, doc, view, settings, overlay);
     p.end();
     return img;
 }

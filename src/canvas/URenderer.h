@@ -168,6 +168,15 @@ void paintCanvasDrawing(QPainter& painter, QSize size, const TShapeList& doc,
 void paintCanvasOverlay(QPainter& painter, QSize size, const TShapeList& doc,
                         const TViewTransform& view, const TRenderSettings& settings,
                         const TToolOverlay& overlay);
+// The drawing layer painted into image, whose device pixel ratio gives the
+// image pixels per canvas pixel (size), by several threads side by side: a
+// large drawing is ready in a fraction of the time one thread needs, and
+// looks as one painter paints it. threads: how many may paint, 0 as many as
+// pay off (one per processor core, one for a small drawing). Hooks run on
+// the calling thread. Returns the threads that painted.
+int paintCanvasDrawingImage(QImage& image, QSize size, const TShapeList& doc,
+                            const TViewTransform& view, const TRenderSettings& settings,
+                            int threads = 0);
 // One shape with its selection extras; useStroke false keeps the pen the
 // caller set.
 void drawShape(QPainter& painter, const TPM_Path& shape, const TViewTransform& view,

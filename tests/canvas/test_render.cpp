@@ -7,10 +7,14 @@
 #include "model/UProjectFile.h"
 #include "test_render_support.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
+#include <thread>
 
 using rendertest::lineIn;
 using rendertest::pixel;
@@ -70,6 +74,71 @@ std::set<int> litColumns(const QImage& img, int row, int threshold) {
             cols.insert(x);
     return cols;
 }
+
+// A paint device that paints nothing and notes the opacity of every drawing
+// call, as a printer's or PDF writer's engine sees them.
+class TOpacityRecorder : public QPaintDevice {
+public:
+    std::vector<double> drawnAt; // the opacity of each drawing call
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return 200;
+        case PdmHeight:
+            return 120;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        default:
+            return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TOpacityRecorder& device)
+            : QPaintEngine(QPaintEngine::AllFeatures), m_device(device) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        Type type() const override { return QPaintEngine::User; }
+        void updateState(const QPaintEngineState& state) override {
+            if (state.state() & QPaintEngine::DirtyOpacity)
+                m_opacity = state.opacity();
+        }
+        void drawPath(const QPainterPath&) override { note(); }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { note(); }
+        void drawRects(const QRectF*, int) override { note(); }
+        void drawEllipse(const QRectF&) override { note(); }
+        void drawLines(const QLineF*, int) override { note(); }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { note(); }
+        void drawImage(const QRectF&, const QImage&, const QRectF&,
+                       Qt::ImageConversionFlags) override {
+            note();
+        }
+        void drawTextItem(const QPointF&, const QTextItem&) override { note(); }
+
+    private:
+        void note() { m_device.drawnAt.push_back(m_opacity); }
+        TOpacityRecorder& m_device;
+        double m_opacity = 1.0;
+    };
+    mutable Engine m_engine{*this};
+};
 
 } // namespace
 
@@ -254,6 +323,64 @@ TEST(Render, PrintingPaintsOnWhiteWithoutGridOrScaleBar) {
     }
 }
 
+TEST(Render, OnPaperHoleDotsAreOpaqueAndThePageLooksTheSame) {
+    // A see-through fill makes a PDF writer draw every later outline as a
+    // filled shape. On white paper the hole's dot is painted opaque, in the
+    // colour it shows over white, under the hole's outline: nothing on the
+    // page is see-through, and it looks as the see-through dot over the
+    // outline looks, also where a slit hole's outline runs through its dot.
+    // Over a tracing image (here one that paints nothing) the dot stays
+    // see-through, as on screen.
+    auto canvas = [](bool printing, bool tracingImage, bool oneByOne) {
+        auto cv = std::make_unique<Canvas>(false);
+        cv->view.FScale = {20, 20};
+        cv->view.FOffset = {0.5f, 0.5f};
+        cv->settings.print.isPreviewing = printing;
+        cv->settings.print.colorPrint = true;
+        // Holes are painted together, or one by one (as with the path
+        // direction shown).
+        cv->settings.showPathDirection = oneByOne;
+        if (tracingImage)
+            cv->settings.hooks.backdrops = [](QPainter&) {};
+        // Slits a quarter of a millimetre wide: the dot covers the outline.
+        const TPrickingIronPtr slit = rendertest::ironOf("D", 0.25f, 2.0f);
+        for (int k = 0; k < 20; ++k)
+            cv->add(rendertest::holeAt({1.0f + 0.45f * float(k), 1}, slit, 30.0f, k + 1));
+        cv->add(lineIn(kRedPallet, {0, 4}, {10, 4}, 1.0f, 49));
+        return cv;
+    };
+    struct Case {
+        bool printing, tracingImage, seeThrough;
+    };
+    for (bool oneByOne : {false, true}) {
+        for (const Case& c :
+             {Case{true, false, false}, Case{true, true, true}, Case{false, false, true}}) {
+            const auto cv = canvas(c.printing, c.tracingImage, oneByOne);
+            TOpacityRecorder device;
+            QPainter p(&device);
+            paintCanvas(p, QSize(200, 120), cv->doc, cv->view, cv->settings, cv->overlay);
+            p.end();
+            ASSERT_FALSE(device.drawnAt.empty());
+            const bool seeThrough = std::any_of(device.drawnAt.begin(), device.drawnAt.end(),
+                                                [](double o) { return o < 1.0; });
+            EXPECT_EQ(seeThrough, c.seeThrough) << c.printing << c.tracingImage << oneByOne;
+        }
+
+        const QImage opaque = canvas(true, false, oneByOne)->render();
+        const QImage seeThrough = canvas(true, true, oneByOne)->render();
+        int worst = 0;
+        for (int y = 0; y < opaque.height(); ++y)
+            for (int x = 0; x < opaque.width(); ++x) {
+                const QRgb a = pixel(opaque, x, y), b = pixel(seeThrough, x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 2) << oneByOne;
+        EXPECT_GT(countPixels(opaque, 0xFFFFFFFFu), 1000);
+        EXPECT_LT(countPixels(opaque, 0xFFFFFFFFu), 200 * 120 - 1000);
+    }
+}
+
 TEST(Render, LineTypesIgnoredAtPrintingStayOffPaper) {
     struct Case {
         bool printing;
@@ -331,6 +458,29 @@ TEST(Render, GridMajorLinesStayOnTheLargeIntervalWhilePanning) {
     }
 }
 
+TEST(Render, TheGridLiesOverTheBackgroundColour) {
+    // Between the lines the background (in light mode the paper colour the
+    // user chose), on a major line 40 % of the line colour over it; the same
+    // whether or not a tracing image is painted between the two.
+    for (bool dark : {false, true}) {
+        Canvas cv(dark);
+        cv.view.FWhiteBGColor = 0xFFF4E8D0u;
+        cv.view.FShowGrid = true;
+        cv.view.FOffset = {0.5f, 0.5f};
+        const QImage plain = cv.render({300, 200});
+        cv.settings.hooks.backdrops = [](QPainter&) {};
+        EXPECT_EQ(cv.render({300, 200}), plain) << dark;
+
+        const QRgb bg = cv.background(), line = cv.view.baseStrokeColor();
+        auto over = [&](int channel, int b) { return int(std::lround(channel * 0.4 + b * 0.6)); };
+        // Column 0 holds a major line; rows 0 and 10 hold lines, row 5 none.
+        EXPECT_TRUE(channelNear(pixel(plain, 0, 5), over(qRed(line), qRed(bg)),
+                                over(qGreen(line), qGreen(bg)), over(qBlue(line), qBlue(bg))))
+            << dark << " " << std::hex << pixel(plain, 0, 5);
+        EXPECT_EQ(pixel(plain, 5, 5), bg) << dark;
+    }
+}
+
 TEST(Render, RulerLongTicksRestartAtTheLargeIntervalFromTheZeroPoint) {
     struct Case {
         TUnitMode unit;
@@ -397,6 +547,25 @@ TEST(Render, ScaleBarHalvesUntilAQuarterOfTheCanvas) {
     }
 }
 
+TEST(Render, PaintingKeepsThePaintersClipAndLeavesItAsItWas) {
+    Canvas cv;
+    cv.add(lineIn(kRedPallet, {-10, 3}, {30, 3}));
+    for (bool clipped : {false, true}) {
+        QImage img(200, 120, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::green);
+        QPainter p(&img);
+        if (clipped)
+            p.setClipRect(QRect(0, 0, 100, 120));
+        paintCanvas(p, img.size(), cv.doc, cv.view, cv.settings, cv.overlay);
+        EXPECT_EQ(p.hasClipping(), clipped);
+        EXPECT_EQ(p.clipRegion(), clipped ? QRegion(0, 0, 100, 120) : QRegion());
+        p.end();
+        EXPECT_EQ(pixel(img, 50, 37), kRed);
+        EXPECT_EQ(pixel(img, 150, 37), clipped ? QRgb(0xFF00FF00u) : kRed);
+        EXPECT_EQ(pixel(img, 150, 80), clipped ? QRgb(0xFF00FF00u) : cv.background());
+    }
+}
+
 TEST(Render, PaintingLeavesTheDocumentAsItWas) {
     auto doc = rendertest::makeWalletDocument();
     (*doc)[3]->FSelected = true;
@@ -456,4 +625,128 @@ TEST(Render, CanvasTextsAreInTheTranslationTable) {
     const TMultiLang table;
     for (const char* key : {"TotalLen", "symmetryMode"})
         EXPECT_TRUE(table.hasKey(QString::fromLatin1(key))) << key;
+}
+
+TEST(Render, AZoomedOutCurveStaysOnItsLine) {
+    // Circles and arcs stored as hundreds of steps a fraction of a pixel
+    // long: every pixel painted lies on the curve, and the curve is painted
+    // all along, up to its ends.
+    struct Case {
+        float scale, radius, sweep; // px per mm, mm, degrees (360: a circle)
+    };
+    for (const Case& c : {Case{0.6f, 80.0f, 360}, Case{0.2f, 250.0f, 360}, Case{0.2f, 20.0f, 360},
+                          Case{1.2f, 40.0f, 90}, Case{0.5f, 12.0f, 180}}) {
+        Canvas cv;
+        cv.view.FScale = {c.scale, c.scale};
+        cv.view.FOffset = {100.3f, 60.7f};
+        auto curve = lineIn(kRedPallet, {0, 0}, {1, 1});
+        if (c.sweep >= 360.0f)
+            curve->drawEllipsePath({0, 0}, 2 * c.radius, 2 * c.radius);
+        else
+            curve->drawArcPath({0, 0}, {c.radius, c.radius}, {c.radius, 0},
+                               rotatePointAround({c.radius, 0}, {0, 0}, c.sweep), c.sweep);
+        ASSERT_GT(curve->FData.points.size(), size_t(c.sweep / 4)) << "steps of the stored curve";
+        cv.add(std::move(curve));
+        const QImage img = cv.render();
+        const double r = c.radius * c.scale;
+        const QString at = QStringLiteral("scale %1 radius %2").arg(c.scale).arg(c.radius);
+        double worst = 0.0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qRed(pixel(img, x, y)) > 32)
+                    worst =
+                        std::max(worst, std::abs(std::hypot(x + 0.5 - 100.3, y + 0.5 - 60.7) - r));
+        EXPECT_LE(worst, 1.3) << at.toStdString();
+        for (int k = 0; k <= int(c.sweep); ++k) {
+            const double a = k * kPi / 180.0;
+            const int x = int(std::floor(100.3 + r * std::cos(a)));
+            const int y = int(std::floor(60.7 + r * std::sin(a)));
+            if (x < 1 || y < 1 || x + 1 >= img.width() || y + 1 >= img.height())
+                continue;
+            int brightest = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    brightest = std::max(brightest, qRed(pixel(img, x + dx, y + dy)));
+            EXPECT_GT(brightest, 100) << at.toStdString() << " at " << k << " degrees";
+        }
+    }
+}
+
+TEST(Render, TheDrawingPaintedByThreadsLooksAsPaintedByOne) {
+    // The wallet under a fan of dashed and dotted lines on two layers (the
+    // other layer half transparent), painted by one thread and by several,
+    // each taking a run of the shapes: the same picture to the rounding of a
+    // colour step, dash patterns and overlaps included, on screens of one and
+    // of two device pixels per pixel.
+    auto doc = rendertest::makeWalletDocument();
+    const int otherLayer = doc->Layers().back();
+    ASSERT_NE(otherLayer, 0);
+    for (int k = 0; k < 300; ++k) {
+        const float t = float(k) * 0.3f;
+        doc->add(lineIn(k % 2 ? 3 : 4, {-5, t}, {195, 95 - t}, 1.2f, 1000 + k),
+                 k % 3 == 0 ? otherLayer : 0);
+    }
+    TPalletList pallets = createDefaultPallets();
+    TRenderSettings settings;
+    settings.pallets = &pallets;
+    settings.fillOn = true;
+    for (qreal dpr : {1.0, 2.0}) {
+        const QSize size(640, 397);
+        TViewTransform view;
+        view.setColorMode(true, pallets);
+        view.viewAll(*doc, size.width(), size.height());
+        view.chooseGridTick(settings.lengthFormat.UnitMode);
+        auto paint = [&](int threads) {
+            QImage img((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(dpr);
+            img.fill(Qt::transparent);
+            EXPECT_EQ(paintCanvasDrawingImage(img, size, *doc, view, settings, threads), threads);
+            return img;
+        };
+        const QImage one = paint(1);
+        for (int threads : {2, 3, 4}) {
+            const QImage several = paint(threads);
+            int worst = 0, beyondRounding = 0;
+            for (int y = 0; y < one.height(); ++y)
+                for (int x = 0; x < one.width(); ++x) {
+                    const QRgb a = pixel(one, x, y), b = pixel(several, x, y);
+                    const int d =
+                        std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                    worst = std::max(worst, d);
+                    beyondRounding += d > 2;
+                }
+            // Colour steps rounded in a layer add up where many translucent
+            // strokes cross: a few steps in a handful of pixels.
+            EXPECT_LE(worst, 8) << dpr << " " << threads;
+            EXPECT_LE(beyondRounding, one.width() * one.height() / 1000) << dpr << " " << threads;
+        }
+        // A painter of its own paints the same as the single thread.
+        QImage direct(one.size(), QImage::Format_ARGB32_Premultiplied);
+        direct.setDevicePixelRatio(dpr);
+        QPainter p(&direct);
+        paintCanvasDrawing(p, size, *doc, view, settings);
+        p.end();
+        EXPECT_EQ(direct, one) << dpr;
+        EXPECT_GT(countPixels(one, view.backgroundColor()), 0);
+        EXPECT_FALSE(allPixels(one, view.backgroundColor()));
+    }
+}
+
+TEST(Render, DrawingHooksRunOnceOnTheCallingThread) {
+    // Hooks paint window state, which only the window's thread may touch.
+    Canvas cv;
+    for (int k = 0; k < 400; ++k)
+        cv.add(lineIn(kRedPallet, {2, 3}, {12, 3}, 1.0f, k + 1));
+    std::vector<std::thread::id> calls;
+    auto record = [&](QPainter&) { calls.push_back(std::this_thread::get_id()); };
+    cv.settings.hooks.backdrops = record;
+    cv.settings.hooks.printAreas = record;
+    cv.settings.hooks.mandalaGuides = record;
+    QImage img(800, 600, QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(paintCanvasDrawingImage(img, img.size(), cv.doc, cv.view, cv.settings, 4), 4);
+    ASSERT_EQ(calls.size(), size_t(3));
+    for (std::thread::id id : calls)
+        EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_EQ(pixel(img, 30, 37), kRed);
 }

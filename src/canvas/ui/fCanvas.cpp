@@ -65,9 +65,7 @@ void TCanvasWidget::paintEvent(QPaintEvent*) {
         if (m_drawing.size() != pixels)
             m_drawing = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_drawing.setDevicePixelRatio(key.dpr);
-        QPainter ip(&m_drawing);
-        paintCanvasDrawing(ip, size(), doc, view, renderSettings);
-        ip.end();
+        paintCanvasDrawingImage(m_drawing, size(), doc, view, renderSettings);
         m_drawingKey = key;
         m_drawingValid = true;
         ++m_drawingPaints;
