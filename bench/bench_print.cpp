@@ -3,11 +3,9 @@
 // single atomic save); and, for comparison, one A4 page of it painted into a
 // 300 dpi image.
 //
-// Holes drawn as outlines cost far more in PDF than as dots: the renderer
-// fills each hole's centre dot at opacity 0.6, and Qt's PDF engine then
-// strokes the next outlines with its own stroker (filled outlines) instead
-// of native PDF strokes, because it decides that before it takes the return
-// to full opacity.
+// Holes as outlines and as dots are measured apart: a translucent fill on a
+// page once made Qt's PDF engine stroke every later outline as a filled
+// shape, so on paper the hole dots are painted opaque.
 
 #include "BenchSupport.h"
 #include "canvas/UPM_Pallet.h"

@@ -1368,6 +1368,23 @@ QString rulerLabelText(double mm, int tickCounter, const TLengthFormatSettings& 
     return text;
 }
 
+long long rulerLabelStride(double tickPx, double widestLabelPx, bool inch) {
+    if (!(tickPx > 0.0))
+        return 1;
+    long long stride = 1;
+    for (long long decade = 1;
+         double(stride) * tickPx < widestLabelPx + 6.0 && decade < 1000000000LL;
+         decade *= inch ? 8 : 10) {
+        for (long long m :
+             {decade, decade * 2, decade * (inch ? 4 : 5), decade * (inch ? 8 : 10)}) {
+            stride = m;
+            if (double(m) * tickPx >= widestLabelPx + 6.0)
+                break;
+        }
+    }
+    return stride;
+}
+
 void paintRuler(QPainter& p, QSize size, Qt::Orientation orientation, const TShapeList& doc,
                 const TViewTransform& view, const TRenderSettings& settings,
                 const TToolOverlay& overlay) {
@@ -1432,8 +1449,22 @@ void paintRuler(QPainter& p, QSize size, Qt::Orientation orientation, const TSha
     const QFontMetricsF fm(f);
     const QPen tickPen = makePen(base, 0.75f);
     const int maxTicks = int(std::min(100000.0, (end - first) / tick + 2.0));
-    bool havePrev = false;
-    double prevPos = 0.0, prevWidth = 0.0;
+    // Labels stand at a regular stride of ticks (1, 2, 5, 10… in millimetres,
+    // 1, 2, 4, 8… in inches), the smallest at which the widest visible label
+    // keeps 6 pixels clear of its neighbours, so that they read 80 85 90 and
+    // never 100 103 106.
+    double widest = 0.0;
+    for (int k = 0; k < maxTicks; ++k) {
+        const double t = first + double(k) * tick;
+        if (t > end)
+            break;
+        const QString label = rulerLabelText(t - zero, 0, fmt, settings.locale);
+        if (!label.isEmpty())
+            widest = std::max(widest, fm.horizontalAdvance(label));
+    }
+    const double tickPx = tick * scale;
+    const bool inch = large % 5 != 0; // 8 ticks to the long tick
+    const long long stride = rulerLabelStride(tickPx, widest, inch);
     int q = 0;
     for (int k = 0; k < maxTicks; ++k) {
         const double t = first + double(k) * tick;
@@ -1447,22 +1478,11 @@ void paintRuler(QPainter& p, QSize size, Qt::Orientation orientation, const TSha
             p.drawLine(QPointF(s, r), QPointF(s, r - len));
         else
             p.drawLine(QPointF(r, s), QPointF(r - len, s));
-        const QString label = rulerLabelText(t - zero, q, fmt, settings.locale);
-        const double w = label.isEmpty() ? 0.0 : fm.horizontalAdvance(label);
-        // Labels are centred on their ticks, so half of each width counts
-        // towards the gap. A long-tick label always shows; the others also
-        // keep clear of the next long-tick label.
-        bool show = !label.isEmpty();
-        if (show && q != 0) {
-            if (havePrev && (s - prevPos) - (prevWidth + w) / 2.0 <= 5.0)
-                show = false;
-            const double tNext = t + double(large - q) * tick;
-            const QString next = rulerLabelText(tNext - zero, 0, fmt, settings.locale);
-            const double wNext = next.isEmpty() ? 0.0 : fm.horizontalAdvance(next);
-            if (show && (toScreen(tNext) - s) - (w + wNext) / 2.0 <= 5.0)
-                show = false;
-        }
-        if (show) {
+        const long long index = std::llround((t - zero) / tick);
+        const QString label =
+            index % stride == 0 ? rulerLabelText(t - zero, q, fmt, settings.locale) : QString();
+        if (!label.isEmpty()) {
+            const double w = fm.horizontalAdvance(label);
             p.setOpacity(1.0);
             p.setPen(qc(view.FStrokeDefs.RulerTextColor));
             if (horiz) {
@@ -1474,9 +1494,6 @@ void paintRuler(QPainter& p, QSize size, Qt::Orientation orientation, const TSha
                 p.drawText(QPointF(0.0, 0.0), label);
                 p.restore();
             }
-            havePrev = true;
-            prevPos = s;
-            prevWidth = w;
         }
         if (++q >= large)
             q = 0;

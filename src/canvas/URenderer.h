@@ -153,6 +153,11 @@ TShapeStroke strokeForShape(const TPM_Path& shape, const TViewTransform& view,
 
 // --- Painting ----------------------------------------------------------------
 
+// Labels of a ruler stand every stride ticks: the smallest of 1, 2, 5, 10…
+// (inches: 1, 2, 4, 8…) at which labels of the given width keep 6 pixels
+// clear of each other.
+long long rulerLabelStride(double tickPx, double widestLabelPx, bool inch);
+
 // The whole canvas of the given size, in the documented order: the drawing
 // layer, then the overlay layer.
 void paintCanvas(QPainter& painter, QSize size, const TShapeList& doc, const TViewTransform& view,

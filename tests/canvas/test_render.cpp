@@ -750,3 +750,24 @@ TEST(Render, DrawingHooksRunOnceOnTheCallingThread) {
         EXPECT_EQ(id, std::this_thread::get_id());
     EXPECT_EQ(pixel(img, 30, 37), kRed);
 }
+
+// Ruler labels stand at a regular stride wide enough for the widest label:
+// "80 85 90", never "100 103 106".
+TEST(RulerLabels, StrideIsTheSmallestRegularStepThatFits) {
+    struct Case {
+        double tickPx, widest;
+        bool inch;
+        long long stride;
+    } cases[] = {
+        {15.0, 25.0, false, 5}, // 1 mm ticks at 15 px/mm, "100"
+        {15.0, 8.0, false, 1},  // narrow labels fit every tick
+        {15.0, 20.0, false, 2},  {10.0, 40.0, false, 5},
+        {10.0, 60.0, false, 10}, {10.0, 300.0, false, 50}, // wide labels at low zoom
+        {12.0, 20.0, true, 4},                             // inch steps: 1, 2, 4, 8
+        {12.0, 50.0, true, 8},   {12.0, 120.0, true, 16},
+        {0.0, 20.0, false, 1}, // nothing to space
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rulerLabelStride(c.tickPx, c.widest, c.inch), c.stride)
+            << c.tickPx << " " << c.widest << " " << c.inch;
+}
