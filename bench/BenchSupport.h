@@ -2,7 +2,7 @@
 
 // Shared input for the benchmark programs.
 
-#include "model/UShapeList.h"
+#include "model/ShapeList.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 // DXF R12, bytes in memory (the file write is a single atomic save).
 
 #include "BenchSupport.h"
-#include "canvas/UPM_Pallet.h"
-#include "exchange/UExportDrawing.h"
+#include "exchange/ExportDrawing.h"
+#include "model/LinePalette.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

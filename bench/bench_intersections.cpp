@@ -4,9 +4,9 @@
 
 #include "BenchSupport.h"
 
-#include "geometry/UIntersections.h"
-#include "model/UProjectFile.h"
-#include "stitching/UPrickingIrons.h"
+#include "geometry/Intersections.h"
+#include "model/ProjectFile.h"
+#include "stitching/PrickingIronCatalogue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,7 +94,7 @@ struct TLoadInput {
     QByteArray bytes;
     TLoadInput() {
         addBuiltInIrons(irons, false, QStringLiteral("en"));
-        ctx.irons = &irons;
+        ctx.resolveIron = ironResolverFor(irons);
         bytes = saveProjectToBytes(*makeBenchmarkDocument(kShapes), {});
     }
 };

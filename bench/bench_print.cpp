@@ -8,8 +8,8 @@
 // shape, so on paper the hole dots are painted opaque.
 
 #include "BenchSupport.h"
-#include "canvas/UPM_Pallet.h"
-#include "exchange/UPrintPage.h"
+#include "exchange/PrintPage.h"
+#include "model/LinePalette.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,7 +1,8 @@
 // Load and save times of a 10,000-shape project and the memory a load needs.
 
 #include "BenchSupport.h"
-#include "model/UProjectFile.h"
+#include "model/ProjectFile.h"
+#include "stitching/PrickingIronCatalogue.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -14,7 +15,7 @@ struct Fixture {
     QByteArray bytes;
     Fixture() {
         addBuiltInIrons(irons, false, QStringLiteral("en"));
-        ctx.irons = &irons;
+        ctx.resolveIron = ironResolverFor(irons);
         auto doc = makeBenchmarkDocument(10000);
         bytes = saveProjectToBytes(*doc, {});
     }

@@ -3,7 +3,7 @@
 // on one thread and on as many as pay off.
 
 #include "BenchSupport.h"
-#include "canvas/URenderer.h"
+#include "render/Renderer.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // The route network is rebuilt on every repaint while a stitch is in
 // progress: growing it over a large connected drawing and finding the routes.
 
-#include "geometry/UPathConnection.h"
-#include "model/UShapeList.h"
+#include "geometry/RouteNetwork.h"
+#include "model/ShapeList.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,9 +6,9 @@
 
 #include "BenchSupport.h"
 
-#include "canvas/UTools.h"
-#include "model/UDocumentSession.h"
-#include "stitching/UPrickingIrons.h"
+#include "canvas/ToolController.h"
+#include "session/DocumentSession.h"
+#include "stitching/PrickingIronCatalogue.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -32,7 +32,7 @@ struct TBenchSession {
     TBenchSession() {
         addBuiltInIrons(irons, false, QStringLiteral("en"));
         TLoadContext ctx;
-        ctx.irons = &irons;
+        ctx.resolveIron = ironResolverFor(irons);
         session = std::make_unique<TDocumentSession>(ctx, dir.path());
         const QString file = dir.filePath(QStringLiteral("bench.pel"));
         writeFileAtomically(file, saveProjectToBytes(*makeBenchmarkDocument(kShapes), {}));

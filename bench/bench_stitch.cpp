@@ -3,10 +3,11 @@
 // places the holes and records the undo step. The goal is a ring around a
 // 2 m outline of Bezier curves in under 50 ms.
 
-#include "geometry/UPathMeasure.h"
-#include "model/UDocumentSession.h"
-#include "model/UShapeList.h"
-#include "stitching/UStitchPlacement.h"
+#include "geometry/PathMeasure.h"
+#include "model/ShapeList.h"
+#include "session/DocumentSession.h"
+#include "stitching/PrickingIronCatalogue.h"
+#include "stitching/StitchPlacement.h"
 
 #include <QDir>
 #include <benchmark/benchmark.h>
@@ -60,7 +61,7 @@ struct RingBench {
     RingBench() {
         addBuiltInIrons(irons, false, QStringLiteral("en"));
         TLoadContext ctx;
-        ctx.irons = &irons;
+        ctx.resolveIron = ironResolverFor(irons);
         session = std::make_unique<TDocumentSession>(ctx, QDir::tempPath());
         loop = addWavyLoop(*session, 40, 2000.0);
         for (const auto& p : session->document())

@@ -2,7 +2,7 @@
 // document, against what full document copies per snapshot would need.
 
 #include "BenchSupport.h"
-#include "model/UDocumentSession.h"
+#include "session/DocumentSession.h"
 
 #include <QDir>
 #include <QGuiApplication>

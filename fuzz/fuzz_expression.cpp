@@ -1,6 +1,6 @@
 // Number boxes evaluate whatever the user types or pastes.
-#include "app/MathExpParser.h"
-#include "model/UError.h"
+#include "base/Error.h"
+#include "base/MathExpParser.h"
 
 #include <cmath>
 #include <cstddef>

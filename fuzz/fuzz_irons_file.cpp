@@ -1,7 +1,7 @@
 // The pricking-irons file reader on arbitrary bytes: an unreadable file must
 // be refused with a reason, never crash, hang or run away with memory.
 
-#include "stitching/UPrickingIrons.h"
+#include "stitching/PrickingIronCatalogue.h"
 
 #include <cstddef>
 #include <cstdint>

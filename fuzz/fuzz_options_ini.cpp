@@ -1,7 +1,7 @@
 // The options file may be damaged or written by anything; reading it must
 // never fail, and whatever it yields must lie within the documented ranges.
-#include "app/uIniFile.h"
-#include "app/uOptions.h"
+#include "app/IniFile.h"
+#include "app/Options.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,8 +1,9 @@
 // Project, template and copy-file readers on arbitrary bytes: a malformed
 // file must give an error, never a crash, a hang or runaway memory.
 
-#include "model/UError.h"
-#include "model/UProjectFile.h"
+#include "base/Error.h"
+#include "model/ProjectFile.h"
+#include "stitching/PrickingIronCatalogue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return g;
     }();
     TLoadContext ctx;
-    ctx.irons = &irons;
+    ctx.resolveIron = ironResolverFor(irons);
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
         TLoadedProject p = loadProjectFromBytes(bytes, ctx);
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const TPelmoraError&) {
     }
     try {
-        loadTemplateFromBytes(bytes, &irons);
+        loadTemplateFromBytes(bytes, ironResolverFor(irons));
     } catch (const TPelmoraError&) {
     }
     try {

@@ -1,7 +1,7 @@
 // Translation files come from outside: an import either replaces the table or
 // fails and leaves it exactly as it was.
-#include "app/uMultiLang.h"
-#include "model/UError.h"
+#include "base/Error.h"
+#include "base/MultiLang.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "canvas/ui/fPM_CAD_Main.h"
-#include "model/UError.h"
+#include "base/Error.h"
+#include "canvas/ui/MainWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>

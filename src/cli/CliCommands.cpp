@@ -1,19 +1,20 @@
 #include "cli/CliCommands.h"
+#include "stitching/PrickingIronCatalogue.h"
 
-#include "app/uOptions.h"
-#include "canvas/UPM_Pallet.h"
-#include "canvas/URenderer.h"
-#include "canvas/UViewTransform.h"
-#include "exchange/UExportDrawing.h"
-#include "exchange/UPrintLayout.h"
-#include "exchange/UPrintPage.h"
-#include "geometry/UIntersections.h"
-#include "geometry/UPathMeasure.h"
-#include "model/UDocumentSession.h"
-#include "model/UError.h"
-#include "model/UJsonWriter.h"
-#include "model/UProjectFile.h"
-#include "stitching/UStitchPlacement.h"
+#include "app/Options.h"
+#include "base/Error.h"
+#include "base/JsonWriter.h"
+#include "exchange/ExportDrawing.h"
+#include "exchange/PrintLayout.h"
+#include "exchange/PrintPage.h"
+#include "geometry/Intersections.h"
+#include "geometry/PathMeasure.h"
+#include "model/LinePalette.h"
+#include "model/ProjectFile.h"
+#include "render/Renderer.h"
+#include "render/ViewTransform.h"
+#include "session/DocumentSession.h"
+#include "stitching/StitchPlacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,9 +60,11 @@ std::string num(float v) {
 struct CliContext {
     TPrickingIronGroups irons;
     TLoadContext load;
+    CliContext(const CliContext&) = delete; // the resolver refers to this irons list
+    CliContext& operator=(const CliContext&) = delete;
     CliContext() {
         addBuiltInIrons(irons, false, QStringLiteral("en"));
-        load.irons = &irons;
+        load.resolveIron = ironResolverFor(irons);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
-#include "app/uDemoProject.h"
-#include "model/UProjectFile.h"
+#include "app/DemoProject.h"
+#include "model/ProjectFile.h"
+#include "stitching/PrickingIronCatalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ TEST(DemoProject, UnpacksAndLoadsAsACardCaseWithHoles) {
         TPrickingIronGroups irons;
         addBuiltInIrons(irons, false, QLatin1String(lang));
         TLoadContext ctx;
-        ctx.irons = &irons;
+        ctx.resolveIron = ironResolverFor(irons);
         TLoadedProject p = loadProjectFromFile(path, ctx);
         int holes = 0;
         for (const auto& s : *p.document)

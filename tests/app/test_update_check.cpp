@@ -1,9 +1,9 @@
 // Reading the update server's answer: versions, catalogue lines, the address
 // rules and the options entry that switches the check on.
 
-#include "app/UUpdateCheck.h"
-#include "app/uMultiLang.h"
-#include "app/uOptions.h"
+#include "app/Options.h"
+#include "app/UpdateCheck.h"
+#include "base/MultiLang.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -3,10 +3,11 @@
 // order with a stitch in progress, and the overlay handed to the renderer.
 // Also the Edit menu's commands on the selection.
 
-#include "../geometry/ShapeMakers.h"
-#include "canvas/UCanvasTools.h"
-#include "canvas/UEditCommands.h"
-#include "model/UDocumentSession.h"
+#include "ShapeMakers.h"
+#include "canvas/CanvasTools.h"
+#include "commands/EditCommands.h"
+#include "session/DocumentSession.h"
+#include "stitching/PrickingIronCatalogue.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

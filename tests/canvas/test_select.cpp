@@ -3,7 +3,7 @@
 
 #include "test_tool_support.h"
 
-#include "canvas/UPM_Pallet.h"
+#include "model/LinePalette.h"
 
 #include <gtest/gtest.h>
 

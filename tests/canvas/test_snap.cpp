@@ -3,8 +3,8 @@
 
 #include "test_tool_support.h"
 
-#include "geometry/UIntersections.h"
-#include "geometry/UShapeTransform.h"
+#include "geometry/Intersections.h"
+#include "geometry/ShapeTransform.h"
 
 #include <gtest/gtest.h>
 

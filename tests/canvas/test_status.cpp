@@ -3,9 +3,9 @@
 
 #include "test_tool_support.h"
 
-#include "app/uMultiLang.h"
-#include "canvas/UStatusInfo.h"
-#include "geometry/UPathMeasure.h"
+#include "base/MultiLang.h"
+#include "canvas/StatusInfo.h"
+#include "geometry/PathMeasure.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // canvas widget drives it: mouse events in millimetres with modifiers and
 // the current scale.
 
-#include "../geometry/ShapeMakers.h"
-#include "canvas/UTools.h"
-#include "model/UDocumentSession.h"
+#include "ShapeMakers.h"
+#include "canvas/ToolController.h"
+#include "session/DocumentSession.h"
 
 #include <QTemporaryDir>
 #include <memory>

@@ -3,8 +3,8 @@
 
 #include "test_tool_support.h"
 
-#include "geometry/UIntersections.h"
-#include "geometry/UPathMeasure.h"
+#include "geometry/Intersections.h"
+#include "geometry/PathMeasure.h"
 
 #include <gtest/gtest.h>
 

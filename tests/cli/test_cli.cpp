@@ -1,6 +1,6 @@
-#include "CliRun.h"
 #include "TestSupport.h"
-#include "model/UProjectFile.h"
+#include "cli_run.h"
+#include "model/ProjectFile.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 // pelmora-cli export: SVG, DXF R14 and R12 from a project file, the option
 // flags, and the failures that must leave files alone.
 
-#include "CliRun.h"
 #include "TestSupport.h"
-#include "model/UProjectFile.h"
+#include "cli_run.h"
+#include "model/ProjectFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 // line must measure 100 mm on the page, calibrated lengths must grow by
 // their factor, and tiles must carry the drawing on at the documented step.
 
-#include "CliRun.h"
 #include "TestSupport.h"
-#include "canvas/UPM_Pallet.h"
-#include "model/UProjectFile.h"
+#include "cli_run.h"
+#include "model/LinePalette.h"
+#include "model/ProjectFile.h"
 
 #include <QDir>
 #include <QFile>

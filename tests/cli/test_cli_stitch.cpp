@@ -1,7 +1,7 @@
 // pelmora-cli stitch: holes along one outline as the stitching tool pricks it.
 
 #include "TestSupport.h"
-#include "model/UProjectFile.h"
+#include "model/ProjectFile.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,11 +1,11 @@
 // DXF export: the R14 writer (header, tables, entity groups, numbers), the R12
 // writer (line segments, circles, y inversion) and shapes to entities.
 
-#include "ExportParse.h"
-#include "ExportSamples.h"
-#include "exchange/UDXFR12Writer.h"
-#include "exchange/UExportDrawing.h"
-#include "exchange/uDXFR14Writer.h"
+#include "exchange/DxfR12Writer.h"
+#include "exchange/DxfR14Writer.h"
+#include "exchange/ExportDrawing.h"
+#include "export_parse.h"
+#include "export_samples.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The exporters' path helpers: arc pieces as cubics, turning shapes round,
 // the exported area, and the number texts.
 
-#include "ExportSamples.h"
-#include "exchange/UExportGeometry.h"
-#include "exchange/UExportText.h"
+#include "exchange/ExportGeometry.h"
+#include "exchange/ExportText.h"
+#include "export_samples.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

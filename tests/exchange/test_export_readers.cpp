@@ -3,10 +3,10 @@
 // errors, with the expected entities and extents. The tools come from the
 // project's set-up (librsvg2-bin, python3-ezdxf); without them the tests skip.
 
-#include "ExportParse.h"
-#include "ExportSamples.h"
 #include "TestSupport.h"
-#include "exchange/UExportDrawing.h"
+#include "exchange/ExportDrawing.h"
+#include "export_parse.h"
+#include "export_samples.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -1,8 +1,8 @@
 // Printing's page layout: calibration, the sheet, the print bounds, the
 // preview's scale, free pages, tiles, rulers and alignment crosses.
 
-#include "ExportSamples.h"
-#include "exchange/UPrintLayout.h"
+#include "exchange/PrintLayout.h"
+#include "export_samples.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // shapes with "selected only"), holes as dots, white margins, rulers, colour,
 // and the preview's and canvas's page pictures.
 
-#include "ExportSamples.h"
-#include "exchange/UPrintPage.h"
-#include "model/UError.h"
+#include "base/Error.h"
+#include "exchange/PrintPage.h"
+#include "export_samples.h"
 
 #include <QPainter>
 #include <QRegularExpression>

@@ -1,11 +1,11 @@
 // SVG export: the document skeleton in millimetres, one element per shape,
 // joined outlines, the shared selection and the documented edge cases.
 
-#include "ExportParse.h"
-#include "ExportSamples.h"
 #include "TestSupport.h"
-#include "exchange/UExportDrawing.h"
-#include "exchange/USVGWriter.h"
+#include "exchange/ExportDrawing.h"
+#include "exchange/SvgWriter.h"
+#include "export_parse.h"
+#include "export_samples.h"
 
 #include <QLocale>
 #include <QRegularExpression>

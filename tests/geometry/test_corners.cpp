@@ -1,10 +1,10 @@
 // Extending or trimming two lines to their crossing, and beveling corners.
 
-#include "SessionFixture.h"
 #include "ShapeMakers.h"
-#include "geometry/UCorners.h"
-#include "geometry/UIntersections.h"
-#include "model/UShapeList.h"
+#include "commands/CornerCommands.h"
+#include "geometry/Intersections.h"
+#include "model/ShapeList.h"
+#include "session_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "geometry/UGeometry.h"
-#include "geometry/UNumberText.h"
-#include "geometry/UPathData.h"
-#include "model/UPelmora.h"
+#include "base/NumberText.h"
+#include "base/PathData.h"
+#include "base/Points.h"
+#include "model/ShapeRecord.h"
 
 #include <charconv>
 #include <cstring>
@@ -389,8 +389,13 @@ TEST(FloatText, AgreesWithGeneralConversionOnManyFloats) {
     };
     std::uint32_t state = 12345;
     // Includes values beyond the exact integer range (tiny and huge magnitudes).
-    std::vector<float> values = {1.8f, 0.1f, 0.3f, 1e-5f, 9.99999e-5f, 1e-4f, 123456789.0f, 1e16f, 1e17f,
-                                 99999999999999999.0f, 0.00012345f, 35.7818908691406f, 1e-30f, 3e38f};
+    std::vector<float> values = {1.8f,         0.1f,
+                                 0.3f,         1e-5f,
+                                 9.99999e-5f,  1e-4f,
+                                 123456789.0f, 1e16f,
+                                 1e17f,        99999999999999999.0f,
+                                 0.00012345f,  35.7818908691406f,
+                                 1e-30f,       3e38f};
     for (int i = 0; i < 200000; ++i) {
         state = state * 1664525u + 1013904223u;
         float v;

@@ -5,12 +5,12 @@
 // gets a coordinate that is not a finite number; undoing everything gives
 // back the document as it was.
 
-#include "SessionFixture.h"
 #include "ShapeMakers.h"
-#include "geometry/UCorners.h"
-#include "geometry/UPathMeasure.h"
-#include "geometry/UTrimming.h"
-#include "model/UShapeList.h"
+#include "canvas/NotchTool.h"
+#include "commands/CornerCommands.h"
+#include "geometry/PathMeasure.h"
+#include "model/ShapeList.h"
+#include "session_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 // Notches: a V cut into an outline from a tip inside the material.
 
-#include "SessionFixture.h"
 #include "ShapeMakers.h"
-#include "geometry/UTrimming.h"
-#include "model/UShapeList.h"
+#include "canvas/NotchTool.h"
+#include "commands/CornerCommands.h"
+#include "model/ShapeList.h"
+#include "session_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Offsets of lines, arcs, ellipses and Bezier curves, and the boundary
 // rectangle.
 
-#include "geometry/UBezierArcLength.h"
-#include "geometry/UOffsets.h"
-#include "model/UShapeList.h"
+#include "base/BezierArcLength.h"
+#include "geometry/Offsets.h"
+#include "model/ShapeList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Path operations: splitting arcs, arcs and ellipses as Bezier curves,
 // reversing, duplicates, path text of shapes, combining and separating.
 
-#include "geometry/UBezierArcLength.h"
-#include "geometry/UPathOperations.h"
-#include "model/UShapeList.h"
+#include "base/BezierArcLength.h"
+#include "geometry/PathOperations.h"
+#include "model/ShapeList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The route network: vertices at shape ends and intersections, shortest
 // routes along the outlines.
 
-#include "geometry/UPathConnection.h"
-#include "geometry/UPathMeasure.h"
-#include "model/UShapeList.h"
+#include "geometry/PathMeasure.h"
+#include "geometry/RouteNetwork.h"
+#include "model/ShapeList.h"
 
 #include <gtest/gtest.h>
 

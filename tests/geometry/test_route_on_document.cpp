@@ -1,10 +1,10 @@
 // The route network built over a document and its own intersection list.
 
-#include "SessionFixture.h"
 #include "ShapeMakers.h"
-#include "geometry/UIntersections.h"
-#include "geometry/UPathConnection.h"
-#include "model/UShapeList.h"
+#include "geometry/Intersections.h"
+#include "geometry/RouteNetwork.h"
+#include "model/ShapeList.h"
+#include "session_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
 // Trimming: removing the stretch of a shape between the cut points around a
 // click, through the document session.
 
-#include "SessionFixture.h"
 #include "ShapeMakers.h"
-#include "geometry/UIntersections.h"
-#include "geometry/UPathMeasure.h"
-#include "geometry/UTrimming.h"
-#include "model/UShapeList.h"
+#include "canvas/NotchTool.h"
+#include "commands/CornerCommands.h"
+#include "geometry/Intersections.h"
+#include "geometry/PathMeasure.h"
+#include "model/ShapeList.h"
+#include "session_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #include "TestSupport.h"
-#include "geometry/UPathMeasure.h"
-#include "model/UError.h"
-#include "model/UProjectFile.h"
+#include "base/Error.h"
+#include "geometry/PathMeasure.h"
+#include "model/ProjectFile.h"
+#include "stitching/PrickingIronCatalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ struct Catalogue {
     TLoadContext ctx;
     Catalogue() {
         addBuiltInIrons(irons, false, QStringLiteral("en"));
-        ctx.irons = &irons;
+        ctx.resolveIron = ironResolverFor(irons);
     }
 };
 
@@ -348,7 +349,7 @@ TEST(ProjectFile, TemplateAndCopyFiles) {
     const QByteArray tmpl = saveTemplateToBytes(*doc->at(0));
     EXPECT_TRUE(tmpl.contains(
         "{\"meta\":{\"file_type\":\"Pelmora_Repository\",\"version\":\"3.0.0\"},\"repository\":{"));
-    TPM_PathPtr t = loadTemplateFromBytes(tmpl, &c.irons);
+    TPM_PathPtr t = loadTemplateFromBytes(tmpl, ironResolverFor(c.irons));
     ASSERT_NE(t->FPrickingIron, nullptr);
     EXPECT_EQ(t->FPrickingIron->FName, QStringLiteral("Unknown ") + QLocale().toString(0.0) + "mm");
     EXPECT_TRUE(t->FPrickingIron->FBladeType.isEmpty());
@@ -358,7 +359,8 @@ TEST(ProjectFile, TemplateAndCopyFiles) {
     auto holeCopy = hole->createCopy();
     holeCopy->FPrickingIron = std::make_shared<TPrickingIron>(*hole->FPrickingIron);
     holeCopy->FPrickingIron->FPitch = 3.39f; // no built-in D iron of that pitch
-    TPM_PathPtr th = loadTemplateFromBytes(saveTemplateToBytes(*holeCopy), &c.irons);
+    TPM_PathPtr th =
+        loadTemplateFromBytes(saveTemplateToBytes(*holeCopy), ironResolverFor(c.irons));
     EXPECT_EQ(th->FPrickingIron->FBladeType, "D");
     EXPECT_TRUE(th->FPrickingIron->FName.startsWith("Unknown "));
 

@@ -1,5 +1,5 @@
-#include "app/uMultiLang.h"
-#include "model/UShapeList.h"
+#include "base/MultiLang.h"
+#include "model/ShapeList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "model/UColors.h"
-#include "model/UPelmora.h"
-#include "model/UShapeList.h"
+#include "base/Colors.h"
+#include "model/ShapeList.h"
+#include "model/ShapeRecord.h"
 #include <QColor>
 
 #include <gtest/gtest.h>

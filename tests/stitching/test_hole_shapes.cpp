@@ -1,6 +1,6 @@
-#include "model/UPelmora.h"
-#include "model/UShapeList.h"
-#include "stitching/UHoleShapes.h"
+#include "model/ShapeList.h"
+#include "model/ShapeRecord.h"
+#include "stitching/HoleShapes.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "stitching/UPrickingIrons.h"
+#include "stitching/PrickingIronCatalogue.h"
 
 #include <QDir>
 #include <QFile>

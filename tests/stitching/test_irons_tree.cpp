@@ -1,4 +1,5 @@
-#include "stitching/UPrickingIronTree.h"
+#include "stitching/PrickingIronCatalogue.h"
+#include "stitching/PrickingIronTree.h"
 
 #include <gtest/gtest.h>
 

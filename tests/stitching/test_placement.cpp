@@ -3,13 +3,14 @@
 // rules (holes one pitch apart as chords, the pitch adjusted until the ring
 // closes within the gap allowance).
 
-#include "app/uMultiLang.h"
-#include "app/uUnitLengthFormat.h"
-#include "geometry/UPathMeasure.h"
-#include "model/UDocumentSession.h"
-#include "model/UPelmora.h"
-#include "model/UShapeList.h"
-#include "stitching/UStitchPlacement.h"
+#include "base/MultiLang.h"
+#include "base/UnitLengthFormat.h"
+#include "geometry/PathMeasure.h"
+#include "model/ShapeList.h"
+#include "model/ShapeRecord.h"
+#include "session/DocumentSession.h"
+#include "stitching/PrickingIronCatalogue.h"
+#include "stitching/StitchPlacement.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ struct StitchFixture {
     StitchFixture() {
         addBuiltInIrons(irons, false, QStringLiteral("en"));
         TLoadContext ctx;
-        ctx.irons = &irons;
+        ctx.resolveIron = ironResolverFor(irons);
         session = std::make_unique<TDocumentSession>(ctx, dir.path());
         tool = std::make_unique<TStitchingTool>(*session);
         tool->activate();

@@ -1,7 +1,7 @@
-#include "geometry/UNumberText.h"
-#include "model/UJsonWriter.h"
-#include "model/UPelmora.h"
-#include "stitching/UPrickingIrons.h"
+#include "base/JsonWriter.h"
+#include "base/NumberText.h"
+#include "model/ShapeRecord.h"
+#include "stitching/PrickingIronCatalogue.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

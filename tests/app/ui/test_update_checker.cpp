@@ -1,7 +1,7 @@
 // The update check against a local HTTPS server with a certificate made for
 // the test and trusted only by the checker under test.
 
-#include "app/ui/uUpdateChecker.h"
+#include "app/ui/UpdateChecker.h"
 
 #include <QFile>
 #include <QHash>

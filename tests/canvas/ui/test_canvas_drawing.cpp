@@ -4,9 +4,9 @@
 
 #include "test_canvas_support.h"
 
-#include "app/ui/UNumberBox.h"
-#include "canvas/ui/fLayersPanel.h"
-#include "canvas/ui/fToolTabs.h"
+#include "base/ui/NumberBox.h"
+#include "canvas/ui/LayersPanel.h"
+#include "canvas/ui/ToolTabs.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -6,7 +6,7 @@
 
 #include "test_main_window_support.h"
 
-#include "canvas/ui/fCanvas.h"
+#include "canvas/ui/CanvasWidget.h"
 
 #include <QTest>
 #include <cmath>

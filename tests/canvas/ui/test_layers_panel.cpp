@@ -1,7 +1,7 @@
-#include "../test_layer_session.h"
-#include "app/uMultiLang.h"
-#include "app/uWindowTranslation.h"
-#include "canvas/ui/fLayersPanel.h"
+#include "../../commands/test_layer_session.h"
+#include "base/MultiLang.h"
+#include "base/WindowTranslation.h"
+#include "canvas/ui/LayersPanel.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 
 #include "test_main_window_support.h"
 
-#include "app/ui/fOptions.h"
-#include "canvas/ui/fCanvas.h"
-#include "canvas/ui/uLaunchHUD.h"
+#include "app/ui/OptionsDialog.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/LaunchHud.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -4,9 +4,9 @@
 // outside services answer from queues and record what they were asked, and
 // small project files written with the program's own writer.
 
-#include "app/uAppPaths.h"
-#include "canvas/ui/fPM_CAD_Main.h"
-#include "model/UProjectFile.h"
+#include "app/AppPaths.h"
+#include "canvas/ui/MainWindow.h"
+#include "model/ProjectFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,8 +90,7 @@ protected:
         // The demo project opens at start-up by default; these tests start
         // from an empty drawing unless they ask for the demo.
         if (!startWithDemo)
-            writeBytes(dataFile(QStringLiteral("pm_options.ini")),
-                       "[Demo]\r\nLoadAtStartup=0\r\n");
+            writeBytes(dataFile(QStringLiteral("pm_options.ini")), "[Demo]\r\nLoadAtStartup=0\r\n");
     }
     void TearDown() override { window.reset(); }
 

@@ -1,7 +1,7 @@
-#include "app/uMultiLang.h"
-#include "app/ui/UNumberBox.h"
-#include "canvas/ui/fColorPicker.h"
-#include "canvas/ui/fEditPallet.h"
+#include "base/MultiLang.h"
+#include "base/ui/NumberBox.h"
+#include "canvas/ui/ColorPicker.h"
+#include "canvas/ui/EditPaletteDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

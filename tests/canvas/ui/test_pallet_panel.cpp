@@ -1,8 +1,8 @@
-#include "../test_layer_session.h"
-#include "app/uMultiLang.h"
-#include "app/uWindowTranslation.h"
-#include "canvas/UPalletCommands.h"
-#include "canvas/ui/fPalletPanel.h"
+#include "../../commands/test_layer_session.h"
+#include "base/MultiLang.h"
+#include "base/WindowTranslation.h"
+#include "canvas/ui/PalettePanel.h"
+#include "commands/PaletteCommands.h"
 
 #include <QAction>
 #include <QImage>

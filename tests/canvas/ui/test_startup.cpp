@@ -3,10 +3,10 @@
 
 #include "test_main_window_support.h"
 
-#include "app/UUpdateCheck.h"
-#include "app/uIniFile.h"
-#include "app/uLaunchAnotherInstance.h"
-#include "app/ui/uUpdateChecker.h"
+#include "app/IniFile.h"
+#include "app/LaunchAnotherInstance.h"
+#include "app/UpdateCheck.h"
+#include "app/ui/UpdateChecker.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -2,13 +2,13 @@
 // editing with buttons and the mouse, tile printing, the layout kept through
 // a resize, and whole jobs into a PDF with the dialogs replaced.
 
-#include "app/uMultiLang.h"
-#include "app/uOptions.h"
-#include "app/ui/UNumberBox.h"
-#include "canvas/UPM_Pallet.h"
-#include "exchange/ui/fPrintPreview.h"
-#include "exchange/ui/uPrintCommand.h"
-#include "model/UShapeList.h"
+#include "app/Options.h"
+#include "base/MultiLang.h"
+#include "base/ui/NumberBox.h"
+#include "exchange/ui/PrintCommand.h"
+#include "exchange/ui/PrintPreviewWindow.h"
+#include "model/LinePalette.h"
+#include "model/ShapeList.h"
 
 #include <QCheckBox>
 #include <QFile>

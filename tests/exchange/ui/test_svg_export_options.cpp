@@ -1,7 +1,7 @@
 // The export options dialog: what it shows for SVG and DXF, the settings it
 // loads and returns, the choices it keeps, its texts, and the diameter box.
 
-#include "exchange/ui/fSVGExportOptions.h"
+#include "exchange/ui/ExportOptionsDialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

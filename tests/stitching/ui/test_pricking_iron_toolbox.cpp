@@ -1,6 +1,7 @@
-#include "stitching/UPrickingIronTree.h"
-#include "stitching/ui/fChangePrickingIron.h"
-#include "stitching/ui/fPrickingIronsPanel.h"
+#include "stitching/PrickingIronCatalogue.h"
+#include "stitching/PrickingIronTree.h"
+#include "stitching/ui/ChangePrickingIronDialog.h"
+#include "stitching/ui/PrickingIronsPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

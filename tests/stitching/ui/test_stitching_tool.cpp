@@ -4,10 +4,10 @@
 
 #include "../../canvas/ui/test_canvas_support.h"
 
-#include "app/ui/UNumberBox.h"
-#include "canvas/ui/fToolTabs.h"
-#include "stitching/UStitchPlacement.h"
-#include "stitching/ui/fPrickingIronsPanel.h"
+#include "base/ui/NumberBox.h"
+#include "canvas/ui/ToolTabs.h"
+#include "stitching/StitchPlacement.h"
+#include "stitching/ui/PrickingIronsPanel.h"
 
 #include <QAction>
 #include <QLabel>
