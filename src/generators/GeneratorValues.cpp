@@ -4,10 +4,7 @@
 #include <cmath>
 
 bool isWithinRange(const TGeneratorNumber& n, double value) {
-    // The limits are exact decimals; a value typed as the limit may carry a
-    // last-digit error from its conversion.
-    const double eps = 1e-9 * std::max(1.0, std::fabs(value));
-    return std::isfinite(value) && value >= n.minimum - eps && value <= n.maximum + eps;
+    return std::isfinite(value) && value >= n.minimum && value <= n.maximum;
 }
 
 QString plainNumber(double v) {
