@@ -63,6 +63,10 @@ TfrmWatchWizard::TfrmWatchWizard(QWidget* parent) : QDialog(parent) {
     Memo1->setReadOnly(true);
     Memo1->setMinimumHeight(90);
     main->addWidget(Memo1, 1);
+    lblWB_Straps = new QLabel(this);
+    lblWB_Straps->setObjectName(QStringLiteral("lblWB_Straps"));
+    lblWB_Straps->setWordWrap(true);
+    main->addWidget(lblWB_Straps);
     lblWB_Problem = makeProblemLabel(this, "lblWB_Problem");
     main->addWidget(lblWB_Problem);
 
@@ -102,6 +106,7 @@ void TfrmWatchWizard::translate(const TMultiLang& table, const QString& langId) 
 void TfrmWatchWizard::prepareRun() {
     btnWB_Create->setEnabled(false);
     m_calculated.reset();
+    lblWB_Straps->clear();
     showProblem(lblWB_Problem, QString());
 }
 
@@ -122,6 +127,7 @@ bool TfrmWatchWizard::calculate() {
     const TWatchBandParams p = params();
     if (const auto problem = checkWatchBand(p)) {
         showProblem(lblWB_Problem, problem->text(m_tr, m_units.settings()));
+        lblWB_Straps->clear();
         m_calculated.reset();
         btnWB_Create->setEnabled(false);
         return false;
@@ -132,6 +138,11 @@ bool TfrmWatchWizard::calculate() {
     Memo1->appendPlainText(
         translatedText(m_tr, QStringLiteral("WB_TotalLen"), QStringLiteral("Total len = ")) +
         formatLength(m_units.settings(), true, false, m_lengths->total));
+    const auto len = [this](float mm) { return formatLength(m_units.settings(), true, false, mm); };
+    lblWB_Straps->setText(translatedText(m_tr, QStringLiteral("WB_StrapLengths"),
+                                         QStringLiteral("Buckle strap: %1, hole strap: %2 "
+                                                        "(fold line to tip)"))
+                              .arg(len(m_lengths->FA_Len), len(m_lengths->FB_Len_end)));
     btnWB_Create->setEnabled(true);
     return true;
 }
@@ -141,6 +152,7 @@ void TfrmWatchWizard::valuesEdited() {
         return;
     if (m_calculated && !sameParams(*m_calculated, params())) {
         m_calculated.reset();
+        lblWB_Straps->clear();
         btnWB_Create->setEnabled(false);
     }
 }

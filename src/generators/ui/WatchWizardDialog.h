@@ -47,6 +47,9 @@ public:
     QPushButton* btnWB_Calc = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* lblWB_Problem = nullptr;
+    // The two straps' lengths of the last Calculate (the buckle strap is
+    // not drawn, but it has to be cut too).
+    QLabel* lblWB_Straps = nullptr;
     QPushButton* btnWB_Create = nullptr;
     QPushButton* btnWB_Close = nullptr;
 

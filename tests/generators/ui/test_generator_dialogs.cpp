@@ -68,6 +68,11 @@ TEST(GeneratorDialogs, WatchWizardCalculatesBeforeItCreates) {
     const QString total =
         QStringLiteral("Total len = ") + formatLength(lengthFormatFor(umMM), true, false, 205.0);
     EXPECT_EQ(dlg.Memo1->toPlainText(), total);
+    // Both straps' lengths: the buckle strap is cut too, though not drawn.
+    const auto mm = [](double v) { return formatLength(lengthFormatFor(umMM), true, false, v); };
+    EXPECT_TRUE(dlg.lblWB_Straps->text().contains(mm(81.8)))
+        << dlg.lblWB_Straps->text().toStdString();
+    EXPECT_TRUE(dlg.lblWB_Straps->text().contains(mm(116.2)));
     QTest::mouseClick(dlg.btnWB_Calc, Qt::LeftButton);
     EXPECT_EQ(dlg.Memo1->toPlainText(), total + "\n" + total);
 
@@ -87,6 +92,7 @@ TEST(GeneratorDialogs, WatchWizardCalculatesBeforeItCreates) {
     EXPECT_TRUE(dlg.lblWB_Problem->isVisible());
     EXPECT_TRUE(dlg.lblWB_Problem->text().contains("too small"))
         << dlg.lblWB_Problem->text().toStdString();
+    EXPECT_TRUE(dlg.lblWB_Straps->text().isEmpty());
     typeInto(dlg.nbWristLength1, QStringLiteral("170"));
     QTest::mouseClick(dlg.btnWB_Calc, Qt::LeftButton);
     EXPECT_FALSE(dlg.lblWB_Problem->isVisible());
@@ -238,7 +244,8 @@ TEST(GeneratorDialogs, EveryTextHasItsKeyInTheTranslationTable) {
             const bool captioned = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
                                    qobject_cast<QGroupBox*>(w);
             if (captioned && !w->objectName().isEmpty() && !w->objectName().endsWith("_Problem") &&
-                w->objectName() != QLatin1String("lblJIGSAW_Size"))
+                w->objectName() != QLatin1String("lblJIGSAW_Size") &&
+                w->objectName() != QLatin1String("lblWB_Straps"))
                 named << w;
         }
         ASSERT_GT(named.size(), 5) << d->objectName().toStdString();
@@ -254,7 +261,7 @@ TEST(GeneratorDialogs, EveryTextHasItsKeyInTheTranslationTable) {
               watch.windowTitle());
     EXPECT_EQ(table().findTranslation(QStringLiteral("en"), QStringLiteral("frmJigsaw")),
               puzzle.windowTitle());
-    for (const char* key : {"WB_TotalLen", "JIGSAW_Size", "BJ_STR_INNER_DIM",
+    for (const char* key : {"WB_TotalLen", "WB_StrapLengths", "JIGSAW_Size", "BJ_STR_INNER_DIM",
                             "Width=", "Height=", "Depth=", "RequireNewProject"})
         EXPECT_FALSE(
             table().findTranslation(QStringLiteral("en"), QString::fromLatin1(key)).isEmpty())
