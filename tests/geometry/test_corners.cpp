@@ -1,10 +1,10 @@
 // Extending or trimming two lines to their crossing, and beveling corners.
 
+#include "SessionFixture.h"
 #include "ShapeMakers.h"
 #include "commands/CornerCommands.h"
 #include "geometry/Intersections.h"
 #include "model/ShapeList.h"
-#include "session_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <limits>
 #include <ostream>
 
-using sessiontest::expectPoint;
-using sessiontest::fingerprint;
-using sessiontest::TSessionFixture;
+using fixtures::expectPoint;
+using fixtures::fingerprint;
+using fixtures::SessionFixture;
 
 namespace {
 
@@ -127,7 +127,7 @@ TEST(ExtendOrTrimShapes, GeneratedPairsMeetAtTheCrossing) {
 }
 
 TEST(ExtendOrTrimCommand, SelectedLinesOneUndoStep) {
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* a = f.line({0, 0}, {20, 0});
     TPM_Path* b = f.line({10, 5}, {10, 20});
     EXPECT_EQ(f.s().intersections().count(), 0);
@@ -152,7 +152,7 @@ TEST(ExtendOrTrimCommand, SelectedLinesOneUndoStep) {
 }
 
 TEST(ExtendOrTrimCommand, RefusedWithoutChange) {
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* a = f.line({0, 0}, {10, 0});
     TPM_Path* b = f.line({0, 5}, {10, 5});
     TPM_Path* arc = f.add(shapes::arc({0, 0}, 10, 0, 90));
@@ -339,7 +339,7 @@ TEST(BevelPlanInvariants, ArcIsTangentToBothLines) {
 }
 
 TEST(BevelCommand, RightAngleCornerAndUndo) {
-    TSessionFixture f;
+    SessionFixture f;
     f.s().setCurrentStyle(3, 0xFF112233u, 0.7f, TStrokeDash::Dash);
     auto first = shapes::line({0, 0}, {50, 0});
     first->FPalletIndex = 5;
@@ -379,7 +379,7 @@ TEST(BevelCommand, RightAngleCornerAndUndo) {
 }
 
 TEST(BevelCommand, RefusalLeavesTheDocumentAsItWas) {
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* a = f.line({0, 0}, {50, 0});
     TPM_Path* b = f.line({0, 5}, {50, 5});
     // A continuation that would be joined if the bevel went ahead.
@@ -397,7 +397,7 @@ TEST(BevelCommand, RefusalLeavesTheDocumentAsItWas) {
 }
 
 TEST(BevelCommand, JoinsAndBevelAreOneUndoStep) {
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* a = f.line({0, 0}, {20, 0});
     f.line({20, 0}, {50, 0});
     TPM_Path* b = f.line({0, 0}, {0, 50});

@@ -1,3 +1,4 @@
+#include "SessionFixture.h"
 #include "TestSupport.h"
 #include "base/Error.h"
 #include "session/DocumentSession.h"
@@ -13,53 +14,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace {
-
-// A session over a scratch data folder with a clock the test moves by hand.
-struct SessionFixture {
-    QTemporaryDir dir;
-    TPrickingIronGroups irons;
-    std::unique_ptr<TDocumentSession> session;
-    double now = 45000.0; // days
-
-    explicit SessionFixture(const QString& folder = QString()) {
-        addBuiltInIrons(irons, false, QStringLiteral("en"));
-        TLoadContext ctx;
-        ctx.resolveIron = ironResolverFor(irons);
-        session = std::make_unique<TDocumentSession>(ctx, folder.isEmpty() ? dir.path() : folder);
-        session->clock = [this] { return now; };
-        session->resetHistory();
-    }
-    void advanceSeconds(double s) { now += s / 86400.0; }
-    TDocumentSession& s() { return *session; }
-    TShapeList& doc() { return session->document(); }
-
-    TPM_Path* addLine(TPointF a, TPointF b, int layer = 0) {
-        auto scope = s().beginEdit();
-        auto p = std::make_unique<TPM_Path>(0, 0xFF00FFFFu, 1.5f, TStrokeDash::Solid, s().nextId());
-        p->drawLinePath(a, b);
-        TPM_Path* r = scope.add(std::move(p), layer);
-        scope.commit();
-        return r;
-    }
-};
-
-// What undo must bring back: shapes in order with ids and geometry, layers,
-// and the intersections by the ids of their shapes.
-std::string fingerprint(TDocumentSession& s) {
-    std::string f;
-    for (const auto& p : s.document()) {
-        f += std::to_string(p->FID) + ":" + p->FShapeType.toStdString() + "@" +
-             std::to_string(p->FLayerID) + " " + p->pathText() + "|";
-    }
-    for (int id : s.document().Layers())
-        f += "L" + std::to_string(id) + s.document().GetLayerName(id).toStdString();
-    for (const auto& i : s.intersections().snapshot())
-        f += "X" + std::to_string(i.FPathID1) + "-" + std::to_string(i.FPathID2);
-    return f;
-}
-
-} // namespace
+using fixtures::fingerprint;
+using fixtures::SessionFixture;
 
 TEST(Session, UndoRedoFollowTheDocumentedStates) {
     SessionFixture f;

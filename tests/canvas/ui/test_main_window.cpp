@@ -1,7 +1,7 @@
 // The main window's commands, menus, keys and language, driven through its
 // actions as a user would.
 
-#include "test_main_window_support.h"
+#include "MainWindowFixture.h"
 
 #include "app/ui/OptionsDialog.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -21,7 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
-using namespace mainwindowtest;
+using namespace fixtures;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // click on an outline pricks a ring of holes, Escape ends a stitch, and the
 // toolbox's changes reach the holes as one undo step.
 
-#include "../../canvas/ui/test_canvas_support.h"
+#include "CanvasFixture.h"
 
 #include "base/ui/NumberBox.h"
 #include "canvas/ui/ToolTabs.h"
@@ -11,11 +11,12 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTreeView>
 
-using namespace canvastest;
+using namespace fixtures;
 
 namespace {
 
