@@ -2,6 +2,7 @@
 
 #include "geometry/Intersections.h"
 #include "geometry/PathOperations.h"
+#include "model/Duplicates.h"
 #include "model/ShapeList.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "geometry/PathOperations.h"
 #include "geometry/ShapeTransform.h"
+#include "model/Duplicates.h"
 
 #include <QDir>
 #include <QFile>

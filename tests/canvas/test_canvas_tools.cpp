@@ -206,6 +206,23 @@ TEST(EditCommands, DeleteTakesTheSelectedShapesOfTheActiveLayerInOneStep) {
     EXPECT_EQ(f.session->undoCount(), undoBefore + 1);
 }
 
+TEST(EditCommands, DeletingAMemberOfAMandalaSetTakesTheWholeSet) {
+    Fixture f;
+    for (int i = 0; i < 6; ++i) {
+        auto l = shapes::line({float(i), 0}, {float(i), 5});
+        if (i == 2 || i == 4)
+            l->FMandalaID = 9;
+        f.add(std::move(l)); // ids 1 to 6
+    }
+    f.doc()[0]->FSelected = true;
+    f.doc()[2]->FSelected = true;
+    EXPECT_EQ(deleteSelectedShapes(*f.session), 3);
+    std::vector<int> ids;
+    for (const auto& p : f.doc())
+        ids.push_back(p->FID);
+    EXPECT_EQ(ids, (std::vector<int>{2, 4, 6}));
+}
+
 TEST(EditCommands, SelectAllTakesTheVisibleShapesOfTheActiveLayer) {
     Fixture f;
     f.doc().addLayer(1, QStringLiteral("Other"), true);

@@ -1,6 +1,7 @@
 #include "SessionFixture.h"
 #include "TestSupport.h"
 #include "base/Error.h"
+#include "model/Duplicates.h"
 #include "session/DocumentSession.h"
 #include "stitching/PrickingIronCatalogue.h"
 
@@ -399,4 +400,68 @@ TEST(SessionFiles, LoadSetsIdCounterIntersectionsAndBaseSnapshot) {
     EXPECT_EQ(g.doc().count(), 0);
     EXPECT_EQ(g.s().lastId(), 2); // the counter keeps its value
     EXPECT_TRUE(g.s().fileName().isEmpty());
+}
+
+// --- Deleting duplicates: the session's command is the one way to delete them.
+
+namespace {
+
+std::vector<int> idsOf(const TShapeList& doc) {
+    std::vector<int> ids;
+    for (const auto& p : doc)
+        ids.push_back(p->FID);
+    return ids;
+}
+
+} // namespace
+
+TEST(Duplicates, ThreeIdenticalLinesCountTwiceAndOneRemains) {
+    SessionFixture f;
+    f.addLayers(1);
+    for (int i = 0; i < 3; ++i)
+        f.line({0, 0}, {10, 10}); // ids 1, 2, 3
+    f.line({0, 0}, {10, 11});     // 4
+    f.line({0, 0}, {10, 10}, 1);  // 5: another layer, no duplicate
+    EXPECT_EQ(findDuplicates(f.doc()).count(), 2);
+    EXPECT_EQ(f.doc().count(), 5);
+    const std::string before = fingerprint(f.s());
+    const int undoBefore = f.s().undoCount();
+
+    EXPECT_EQ(f.s().deleteDuplicates(), 2);
+    EXPECT_EQ(idsOf(f.doc()), (std::vector<int>{1, 4, 5}));
+    EXPECT_EQ(findDuplicates(f.doc()).count(), 0);
+    EXPECT_EQ(f.s().undoCount(), undoBefore + 1); // one undo step
+
+    // Nothing left to delete: no change and no undo step.
+    EXPECT_EQ(f.s().deleteDuplicates(), 0);
+    EXPECT_EQ(f.s().undoCount(), undoBefore + 1);
+
+    f.s().undo();
+    EXPECT_EQ(fingerprint(f.s()), before);
+}
+
+TEST(Duplicates, AMandalaDuplicateTakesItsWholeSet) {
+    SessionFixture f;
+    {
+        auto scope = f.s().beginEdit();
+        scope.add(shapes::line({0, 0}, {10, 0}, 1), 0);
+        // A set of three: its first member duplicates shape 1.
+        for (int k = 0; k < 3; ++k) {
+            auto l = shapes::line({0, 0}, rotatePointAround({10, 0}, {0, 0}, 120.0 * k), 10 + k);
+            l->FMandalaID = 50;
+            scope.add(std::move(l), 0);
+        }
+        auto again = shapes::line({0, 0}, {10, 0}, 20);
+        again->FMandalaID = 50;
+        scope.add(std::move(again), 0); // the set counts once
+        scope.add(shapes::line({5, 5}, {6, 6}, 30), 0);
+        scope.commit();
+    }
+    f.s().setLastId(50);
+    EXPECT_EQ(findDuplicates(f.doc()).count(), 1);
+    const std::string before = fingerprint(f.s());
+    EXPECT_EQ(f.s().deleteDuplicates(), 1);
+    EXPECT_EQ(idsOf(f.doc()), (std::vector<int>{1, 30}));
+    f.s().undo();
+    EXPECT_EQ(fingerprint(f.s()), before);
 }
