@@ -11,7 +11,8 @@
 
 namespace {
 
-// Pixel distances of the documented interaction rules.
+// Pixel distances of the interaction: how near the cursor must come to
+// snap, grab an end or a handle, or make a dragged circle touch a line.
 constexpr float kSnapRadiusPx = 5.0f;
 constexpr float kDragSnapRadiusPx = 3.0f;
 constexpr float kEndGrabPx = 10.0f;

@@ -45,7 +45,7 @@ void PrintTo(const ExtendCase& c, std::ostream* os) {
 
 class ExtendOrTrim : public ::testing::TestWithParam<ExtendCase> {};
 
-TEST_P(ExtendOrTrim, FollowsTheDocumentedRules) {
+TEST_P(ExtendOrTrim, FollowsTheMeetingRules) {
     const ExtendCase& c = GetParam();
     auto l1 = shapes::line(c.s1, c.e1);
     auto l2 = shapes::line(c.s2, c.e2);
@@ -186,7 +186,7 @@ void PrintTo(const BevelCase& c, std::ostream* os) {
 
 class BevelPlan : public ::testing::TestWithParam<BevelCase> {};
 
-TEST_P(BevelPlan, FollowsTheDocumentedConstruction) {
+TEST_P(BevelPlan, FollowsTheConstruction) {
     const BevelCase& c = GetParam();
     TShapeList doc;
     TPM_Path* l1 = doc[doc.add(shapes::line(c.s1, c.e1, 1), 0)];
@@ -414,7 +414,7 @@ TEST(BevelCommand, JoinsAndBevelAreOneUndoStep) {
 }
 
 TEST(BevelCommand, ShortLineIsRemoved) {
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* a = f.line({0, 0}, {4, 0});
     TPM_Path* b = f.line({0, 0}, {0, 50});
     const std::string before = fingerprint(f.s());
@@ -429,7 +429,7 @@ TEST(BevelCommand, ShortLineIsRemoved) {
 }
 
 TEST(BevelCommand, EveryCornerOfASelectedRectangle) {
-    TSessionFixture f;
+    SessionFixture f;
     // Drawn the way the rectangle tool draws: four lines end to end.
     std::vector<TPM_Path*> sel{f.line({0, 0}, {40, 0}), f.line({40, 0}, {40, 30}),
                                f.line({40, 30}, {0, 30}), f.line({0, 30}, {0, 0})};
@@ -461,7 +461,7 @@ TEST(BevelCommand, EveryCornerOfASelectedRectangle) {
 }
 
 TEST(BevelCommand, PairsOfManyLinesNeedACorner) {
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* a = f.line({0, 0}, {40, 0});
     TPM_Path* b = f.line({0, 10}, {40, 10}); // parallel, touches nothing
     TPM_Path* c = f.line({100, 0}, {100, 40});

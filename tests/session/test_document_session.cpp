@@ -18,7 +18,7 @@
 using fixtures::fingerprint;
 using fixtures::SessionFixture;
 
-TEST(Session, UndoRedoFollowTheDocumentedStates) {
+TEST(Session, UndoRedoWalkTheRecordedStates) {
     SessionFixture f;
     EXPECT_FALSE(f.s().canUndo());
     EXPECT_FALSE(f.doc().FIsChanged);

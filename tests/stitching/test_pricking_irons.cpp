@@ -41,7 +41,7 @@ struct LocaleGuard {
 
 } // namespace
 
-TEST(PrickingIron, NewObjectsHaveDocumentedValues) {
+TEST(PrickingIron, NewObjectsHaveTheirDefaultValues) {
     const TPrickingIron iron;
     EXPECT_EQ(iron.FBladeType, "F");
     EXPECT_EQ(iron.FPitch, 4.0f);
@@ -307,7 +307,7 @@ TEST(FindIronGroup, TemplateRuleNeedsAnExactMatch) {
     EXPECT_EQ(other->FPitch, 4.5f);
 }
 
-TEST(BladeCounts, TypedTextGivesCountsOrTheDocumentedErrors) {
+TEST(BladeCounts, TypedTextGivesCountsOrAnError) {
     struct Case {
         const char* text;
         const char* errorKey; // "" = accepted

@@ -333,7 +333,7 @@ TEST(PrickingIronToolbox, PreviewsDrawTheEditedIron) {
     EXPECT_EQ(t.iron(4).FPitch, 4.5f);
 }
 
-TEST(PrickingIronToolbox, PreviewGeometryFollowsTheDocumentedScales) {
+TEST(PrickingIronToolbox, PreviewGeometryFollowsItsScales) {
     auto iron = std::make_shared<TPrickingIron>();
     iron->FBladeType = QStringLiteral("D");
     iron->FWidth = 0.8f;
