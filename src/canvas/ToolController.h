@@ -161,8 +161,10 @@ public:
 
     // --- selection
     void deselectAllShapes();
-    // Selects by rectangle with the documented rules; returns the number of
-    // shapes selected afterwards.
+    // Selects the shapes wholly inside the rectangle on visible layers: on the
+    // active layer with a visible palette entry, every layer with Alt, no
+    // holes with Shift; Ctrl adds to the selection. Groups are completed.
+    // Returns the number of shapes selected afterwards.
     int selectInRectangle(TPointF a, TPointF b, TShiftState mods);
     // The shapes under a point (see TShapeSearch::hitTestShapes).
     std::vector<TPM_Path*> hitTestShapes(TPointF pt, float scale, bool wideTolerance,
