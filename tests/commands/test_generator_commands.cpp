@@ -1,13 +1,13 @@
 // The generators' commands over a session: one undo step each, placed where
 // the window places them, and refusals that change nothing.
 
+#include "SessionFixture.h"
 #include "commands/GeneratorCommands.h"
-#include "test_layer_session.h"
 
 #include <gtest/gtest.h>
 
-using layertest::fingerprint;
-using layertest::SessionFixture;
+using fixtures::fingerprint;
+using fixtures::SessionFixture;
 
 namespace {
 

@@ -2,19 +2,19 @@
 // dialog and adds the pattern as one undo step; the watch band asks for a
 // new project first.
 
+#include "MainWindowFixture.h"
 #include "canvas/ui/GeneratorMenu.h"
 #include "canvas/ui/PalettePanel.h"
 #include "generators/ui/BoxJointDialog.h"
 #include "generators/ui/JigsawDialog.h"
 #include "generators/ui/WatchWizardDialog.h"
-#include "test_main_window_support.h"
 
 #include <QAction>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
-using namespace mainwindowtest;
+using namespace fixtures;
 
 namespace {
 
