@@ -6,6 +6,10 @@
 
 #include "ShapeMakers.h"
 #include "canvas/ToolController.h"
+#include "canvas/tools/ArcTool.h"
+#include "canvas/tools/EllipseTool.h"
+#include "canvas/tools/LineTool.h"
+#include "canvas/tools/RectangleTool.h"
 #include "session/DocumentSession.h"
 
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 // back the document as it was.
 
 #include "ShapeMakers.h"
-#include "canvas/NotchTool.h"
+#include "canvas/tools/TrimTool.h"
 #include "commands/CornerCommands.h"
 #include "geometry/PathMeasure.h"
 #include "model/ShapeList.h"

@@ -1,7 +1,7 @@
 // Notches: a V cut into an outline from a tip inside the material.
 
 #include "ShapeMakers.h"
-#include "canvas/NotchTool.h"
+#include "canvas/tools/TrimTool.h"
 #include "commands/CornerCommands.h"
 #include "model/ShapeList.h"
 #include "session_fixture.h"

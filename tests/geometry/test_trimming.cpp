@@ -2,7 +2,7 @@
 // click, through the document session.
 
 #include "ShapeMakers.h"
-#include "canvas/NotchTool.h"
+#include "canvas/tools/TrimTool.h"
 #include "commands/CornerCommands.h"
 #include "geometry/Intersections.h"
 #include "geometry/PathMeasure.h"

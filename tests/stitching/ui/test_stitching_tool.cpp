@@ -5,8 +5,9 @@
 #include "../../canvas/ui/test_canvas_support.h"
 
 #include "base/ui/NumberBox.h"
+#include "canvas/tools/StitchingTool.h"
 #include "canvas/ui/ToolTabs.h"
-#include "stitching/StitchPlacement.h"
+#include "commands/StitchCommands.h"
 #include "stitching/ui/PrickingIronsPanel.h"
 
 #include <QAction>

@@ -5,12 +5,13 @@
 
 #include "base/MultiLang.h"
 #include "base/UnitLengthFormat.h"
+#include "canvas/tools/StitchingTool.h"
+#include "commands/StitchCommands.h"
 #include "geometry/PathMeasure.h"
 #include "model/ShapeList.h"
 #include "model/ShapeRecord.h"
 #include "session/DocumentSession.h"
 #include "stitching/PrickingIronCatalogue.h"
-#include "stitching/StitchPlacement.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
