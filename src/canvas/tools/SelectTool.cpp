@@ -226,6 +226,14 @@ void TSelectTool::abandonDrags(TToolContext& ctx) {
     m_tangencyLines.clear();
 }
 
+bool TSelectTool::isEdgeDragging() const {
+    return !m_edges.empty();
+}
+
+bool TSelectTool::isDragging() const {
+    return isShapeDragging() || isEdgeDragging() || isControlPointEditing();
+}
+
 void TSelectTool::checkDocument(TToolContext& ctx) {
     if (isDragging() && !sessionUnchangedSinceDragStart(ctx))
         abandonDrags(ctx);

@@ -42,12 +42,10 @@ public:
 
     // --- drags
     bool isShapeDragging() const { return bool(m_shapeDrag); }
-    bool isEdgeDragging() const { return !m_edges.empty(); }
+    bool isEdgeDragging() const;
     bool isControlPointEditing() const { return bool(m_cpEdit); }
     bool isRangeSelecting() const { return m_rangeSelecting; }
-    bool isDragging() const {
-        return isShapeDragging() || isEdgeDragging() || isControlPointEditing();
-    }
+    bool isDragging() const;
     // At the start of each event: a drag whose document was replaced under it
     // (undo, load) is dropped.
     void checkDocument(TToolContext& ctx);
