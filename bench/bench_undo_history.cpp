@@ -51,7 +51,8 @@ void historyRun(void* arg) {
 }
 
 void fullCopyRun(void* arg) {
-    // The documented form: every snapshot a complete copy of every shape.
+    // History without sharing: every snapshot a complete copy of every shape,
+    // the cost the shared snapshots are measured against.
     const int edits = static_cast<Run*>(arg)->edits;
     TDocumentSession s(TLoadContext{}, fixture().dir.path());
     s.loadProject(fixture().file);

@@ -1,5 +1,6 @@
 // The options file may be damaged or written by anything; reading it must
-// never fail, and whatever it yields must lie within the documented ranges.
+// never fail, and whatever it yields must lie within the ranges the options
+// dialog accepts.
 #include "app/IniFile.h"
 #include "app/Options.h"
 

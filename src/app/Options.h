@@ -96,8 +96,9 @@ struct TOptionsLoadResult {
     QStringList problems;
 };
 
-// Fills the record and the window settings from an INI document in the
-// documented order; missing or unusable entries keep their current values.
+// Fills the record and the window settings from an INI document, one key
+// after another (problems are listed in that order); missing or unusable
+// entries keep their current values.
 void readOptions(const TIniFile& ini, TPM_Options& options, TMainWindowIniSettings& window,
                  QStringList* problems = nullptr);
 // Writes Version / AppVersion = "3.0.0" and every key of the record and the

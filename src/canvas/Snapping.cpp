@@ -269,7 +269,7 @@ std::optional<TSnapTarget> TShapeSearch::findSnapTarget(TPointF cursor, const TS
         }
     };
 
-    // 1. Points of the shapes, in document order, then the extra points.
+    // Points of the shapes come first, in document order, then the extra points.
     auto hits = candidates(squareAround(cursor, r));
     sortByOrder(hits, false);
     for (const auto& h : hits) {
@@ -294,8 +294,8 @@ std::optional<TSnapTarget> TShapeSearch::findSnapTarget(TPointF cursor, const TS
             offer(pt, TSnapKind::ExtraPoint, nullptr, r);
     }
 
-    // 2. Intersections. While shapes are dragged those of the dragged shapes
-    // are stale and passed over.
+    // Then intersections. While shapes are dragged those of the dragged
+    // shapes are stale and passed over.
     syncCrossings();
     const bool skipSelectedPairs = q.skipSelected || q.draggingShapes;
     for (const TCrossing& x : m_crossings) {
@@ -306,13 +306,14 @@ std::optional<TSnapTarget> TShapeSearch::findSnapTarget(TPointF cursor, const TS
         offer(x.point, TSnapKind::Intersection, nullptr, r);
     }
 
-    // 3. The stitching preview.
+    // Then the points of the stitching preview.
     if (q.stitchPreviewPoints) {
         for (const TPointF& pt : *q.stitchPreviewPoints)
             offer(pt, TSnapKind::StitchPreview, nullptr, r);
     }
 
-    // 4. Only when nothing else is near: the mandala centre or a grid node.
+    // Only when nothing else is near: the mandala centre or a grid node, so
+    // that the grid never pulls the cursor off a shape.
     const float rLate = q.draggingShapes ? r / 3 : r;
     if (!best) {
         if (q.mandalaMode && !q.choosingMandalaCentre)
@@ -321,7 +322,7 @@ std::optional<TSnapTarget> TShapeSearch::findSnapTarget(TPointF cursor, const TS
             offer(nearestGridNode(cursor, q.gridTick), TSnapKind::GridNode, nullptr, rLate);
     }
 
-    // 5. The mandala guide points.
+    // Last the mandala guide points.
     if (q.mandalaMode && q.mandalaGuidePoints) {
         for (const TPointF& pt : *q.mandalaGuidePoints)
             offer(pt, TSnapKind::MandalaGuide, nullptr, rLate);

@@ -119,8 +119,8 @@ public:
     // How many times the index was built from scratch (for tests and benchmarks).
     int rebuildCount() const { return m_rebuilds; }
 
-    // The nearest snap target within the radius of the cursor, in the
-    // documented order of priority: shape points, extra points,
+    // The nearest snap target within the radius of the cursor, in this order
+    // of priority: shape points, extra points,
     // intersections, stitching-preview points; then, only when none of those
     // is near, the mandala centre or the nearest grid node; then the mandala
     // guide points. A later candidate wins only when strictly nearer, and a

@@ -116,7 +116,8 @@ public:
 
     // --- selection
     void deselectAllShapes() { m_ctx.deselectAllShapes(); }
-    // Selects by rectangle; returns the number of shapes selected afterwards.
+    // Selects the shapes wholly inside the rectangle (see
+    // TSelectTool::selectInRectangle); returns the number selected afterwards.
     int selectInRectangle(TPointF a, TPointF b, TShiftState mods);
     // The shapes under a point (see TShapeSearch::hitTestShapes).
     std::vector<TPM_Path*> hitTestShapes(TPointF pt, float scale, bool wideTolerance,

@@ -2,6 +2,7 @@
 
 #include "geometry/Intersections.h"
 #include "geometry/PathOperations.h"
+#include "model/Duplicates.h"
 #include "model/ShapeList.h"
 
 #include <algorithm>
@@ -240,21 +241,22 @@ TGeomResult<TBevelPlan> planBevelCorner(const TShapeList& doc, TPM_Path& line1, 
     plan.radius = radius;
     plan.arcStyle = TLineStyle::of(line1);
 
-    // 1. Each side of the corner as one line.
+    // Each side of the corner as one line: the lines that continue it end to
+    // end are joined in, so the arc cuts the whole side and not one piece.
     const TSide side1 = joinContinuations(doc, line1, line2, plan.joined);
     const TSide side2 = joinContinuations(doc, line2, line1, plan.joined);
     TPM_PathPtr w1 = lineCopy(line1, side1);
     TPM_PathPtr w2 = lineCopy(line2, side2);
 
-    // 2. Lines that do not meet are made to meet.
+    // Lines that do not meet are extended or trimmed until they do.
     if (calcIntersections(*w1, *w2, nullptr, false).empty()) {
         if (!extendOrTrimLines(*w1, *w2))
             return TGeomError::NotConnected;
     }
-    // 3. The crossing of the two lines.
-    // calcCrossPointWith decides whether there is one; the point itself is
-    // computed from the end points in double precision, which the lines'
-    // single-precision slope and intercept would blur for steep lines.
+    // The corner X is the crossing of the two lines. calcCrossPointWith
+    // decides whether there is one; the point itself is computed from the end
+    // points in double precision, which the lines' single-precision slope and
+    // intercept would blur for steep lines.
     const std::optional<TPointF> cross = calcCrossPointWith(*w1, *w2);
     if (!cross || !isFinitePt(*cross))
         return TGeomError::NotConnected;
@@ -268,7 +270,9 @@ TGeomResult<TBevelPlan> planBevelCorner(const TShapeList& doc, TPM_Path& line1, 
         return TGeomError::NotConnected;
     plan.corner = X;
 
-    // 4. Reference points: the quarter point from an end at the corner.
+    // The inside of the corner is judged from a reference point on each side:
+    // the quarter point from the corner when the line ends there, otherwise
+    // the caller's ref1 / ref2.
     auto reference = [&](const TPM_Path& w, TPointF ref) {
         if (isSamePoint(X, w.FStartPt))
             return lerp(w.FStartPt, w.FEndPt, 0.25);
@@ -279,9 +283,10 @@ TGeomResult<TBevelPlan> planBevelCorner(const TShapeList& doc, TPM_Path& line1, 
     const TPointF r1 = reference(*w1, ref1);
     const TPointF r2 = reference(*w2, ref2);
 
-    // 5. The four points at distance R from both lines. Each line's normal
-    // is taken with its direction pointing to +x (to +y when vertical), so
-    // the order of the candidates does not depend on the lines' directions.
+    // The centre is one of the four points at distance R from both lines.
+    // Each line's normal is taken with its direction pointing to +x (to +y
+    // when vertical), so the order of the candidates does not depend on the
+    // lines' directions.
     auto orientedDir = [](const TPM_Path& w) {
         TVec d = unitV(vec(w.FStartPt, w.FEndPt));
         if (d.x < 0.0 || (d.x == 0.0 && d.y < 0.0))
@@ -304,7 +309,8 @@ TGeomResult<TBevelPlan> planBevelCorner(const TShapeList& doc, TPM_Path& line1, 
             }
         }
     }
-    // 6. The candidate whose direction lies nearest to the bisector.
+    // The centre inside the corner: the candidate whose direction from X lies
+    // nearest to the bisector of the directions towards the reference points.
     const TVec u1 = unitV(vec(X, r1)), u2 = unitV(vec(X, r2));
     const TVec bisector = unitV({u1.x + u2.x, u1.y + u2.y});
     int best = 0;
@@ -319,7 +325,8 @@ TGeomResult<TBevelPlan> planBevelCorner(const TShapeList& doc, TPM_Path& line1, 
     const TVec v = candidates[best];
     plan.centre = offsetPt(X, v, 1.0);
 
-    // 7. Tangent points at b from X on the centre's side of each line.
+    // The tangent points lie at b = sqrt(|XC|^2 - R^2) from the corner, on
+    // the centre's side along each line.
     const double a = lengthV(v);
     const double b = std::sqrt(std::max(0.0, a * a - R * R));
     auto tangentOn = [&](TVec d) {
@@ -331,11 +338,11 @@ TGeomResult<TBevelPlan> planBevelCorner(const TShapeList& doc, TPM_Path& line1, 
     if (!isFinitePt(plan.centre) || !isFinitePt(plan.tangent1) || !isFinitePt(plan.tangent2))
         return TGeomError::NotFinite;
 
-    // 8. The arc from the first tangent point to the second, the short way.
+    // The arc runs from the first tangent point to the second the short way.
     const TVec c1 = vec(plan.centre, plan.tangent1), c2 = vec(plan.centre, plan.tangent2);
     plan.sweep = float(radToDeg(std::atan2(c1.x * c2.y - c1.y * c2.x, dotV(c1, c2))));
 
-    // 9. The lines shortened to the tangent points.
+    // The lines end at the tangent points instead of at the corner.
     plan.line1 = shortenLine(&line1, w1->FStartPt, w1->FEndPt, X, plan.tangent1);
     plan.line2 = shortenLine(&line2, w2->FStartPt, w2->FEndPt, X, plan.tangent2);
     return plan;

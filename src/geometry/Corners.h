@@ -19,7 +19,7 @@
 #include <vector>
 
 // The message the beveling tool shows for an error: the refusal to bevel
-// ("CantMentori") for NotConnected. Other errors have no documented message
+// ("CantMentori") for NotConnected. Other errors have no message of the tool
 // (empty key); callers show geomErrorText then.
 TUserMessage bevelToolMessage(TGeomError e);
 

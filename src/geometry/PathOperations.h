@@ -1,24 +1,18 @@
 #pragma once
 
 // Operations that change the kind or the direction of shapes: splitting arcs,
-// arcs and ellipses as Bezier curves, reversing, duplicates, combining shapes
+// arcs and ellipses as Bezier curves, reversing, combining shapes
 // into one free-form outline and separating it again. Millimetres, degrees,
 // positive angles clockwise on the screen.
 
 #include "base/GeomResult.h"
-#include "model/Duplicates.h"
 #include "model/LineStyle.h"
 #include "model/ShapeRecord.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
 class TShapeList;
-
-// Called with each shape just before it leaves the document, so that the
-// owner can drop its intersections first.
-using TBeforeDeleteFn = std::function<void(TPM_Path&)>;
 
 // The checks every arc operation shares: WrongShapeType, NotFinite, or
 // ZeroRadius (a radius not above 0, or an end at the centre); None when the
@@ -48,16 +42,6 @@ TGeomResult<std::vector<TPM_PathPtr>> convertArcToBeziers(TPM_Path& arc, int& id
 // points swap, the sweep changes sign. Other types are left unchanged
 // (WrongShapeType).
 TGeomError reversePath(TPM_Path& shape);
-
-// Counts the duplicates (see findDuplicates); unless countOnly, deletes each
-// noted shape and every shape of each noted mandala set. Returns the count.
-int countOrDeleteDuplicates(TShapeList& doc, bool countOnly,
-                            const TBeforeDeleteFn& beforeDelete = {});
-
-// Deletes the given shapes of the document; a shape that belongs to a mandala
-// set takes its whole set with it. Returns the number of shapes deleted.
-int deleteShapesWithMandalaSets(TShapeList& doc, const std::vector<const TPM_Path*>& shapes,
-                                const TBeforeDeleteFn& beforeDelete = {});
 
 // The shape as path text with four decimals: a Bezier as one curve, an arc as
 // one curve per piece of at most 90 degrees, a circle as four curves (closed

@@ -20,7 +20,8 @@ class TIntersections;
 
 // The message the trimming tool shows for an error: "TrimmingNotSupported"
 // for WrongShapeType, "OvalTrimmingNotSupported" for NotCircular; other
-// errors have no documented message (empty key).
+// errors have no message of the tool (empty key); callers show
+// geomErrorText then.
 TUserMessage trimToolMessage(TGeomError e);
 
 // The topmost shape (the last in the document) on a visible layer whose

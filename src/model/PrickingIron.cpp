@@ -99,3 +99,18 @@ TPrickingIronPtr makeUnknownIron(const QString& bladeType, float pitch) {
                   QStringLiteral("mm");
     return iron;
 }
+
+void TIronReplacements::add(TPrickingIronPtr from, TPrickingIronPtr to) {
+    if (from && to && from != to)
+        m_pairs.emplace_back(std::move(from), std::move(to));
+}
+
+TPrickingIronPtr TIronReplacements::latest(const TPrickingIronPtr& iron) const {
+    TPrickingIronPtr cur = iron;
+    // Each pair is followed at most once, in edit order, so a chain ends.
+    for (const auto& [from, to] : m_pairs) {
+        if (cur && from == cur)
+            cur = to;
+    }
+    return cur;
+}

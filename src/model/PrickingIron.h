@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TJsonWriter;
 
@@ -36,6 +38,24 @@ public:
 };
 
 using TPrickingIronPtr = std::shared_ptr<TPrickingIron>;
+
+// Irons replaced by edited copies, in the order the edits were made. An iron
+// that holes may share is never changed in place: every hole, and every undo
+// snapshot of a hole, keeps the iron it was punched with, and an edit reaches
+// the holes only when an edit scope points them at the new iron. Undo then
+// brings back the old outlines together with the old iron.
+class TIronReplacements {
+public:
+    void add(TPrickingIronPtr from, TPrickingIronPtr to);
+    // The newest iron that replaced iron, following chains of edits; iron
+    // itself when it was not replaced.
+    TPrickingIronPtr latest(const TPrickingIronPtr& iron) const;
+    bool empty() const { return m_pairs.empty(); }
+    void clear() { m_pairs.clear(); }
+
+private:
+    std::vector<std::pair<TPrickingIronPtr, TPrickingIronPtr>> m_pairs;
+};
 
 struct TIronSizeDefaults {
     float width;

@@ -72,7 +72,9 @@ public:
     const QString& LangID() const { return FLangID; }
     void setLangID(const QString& id) { FLangID = id; }
 
-    // Fields in their documented order (the shape list itself comes first).
+    // What the document holds beside its shapes: the layer table (names by
+    // id, display order, visibility, independence), the translation that
+    // names new layers, the print pages, the change times and the memo.
     std::map<int, QString> FLayerDict;
     std::vector<int> FLayers;
     std::map<int, bool> FLayerVisible;

@@ -13,22 +13,22 @@ QString guidToText(const QUuid& g) {
     return g.toString(QUuid::WithBraces).toUpper();
 }
 
-TPM_Path::TPM_Path(int palletIdx, TAlphaColor color, float thickness, TStrokeDash dash, int id)
-    : FColor(color), FDash(dash), FThickness(thickness), FID(id), FGUID(QUuid::createUuid()),
-      FPalletIndex(palletIdx) {}
+TPM_Path::TPM_Path(int palletIdx, TAlphaColor color, float thickness, TStrokeDash dash, int id) {
+    FColor = color;
+    FDash = dash;
+    FThickness = thickness;
+    FID = id;
+    FGUID = QUuid::createUuid();
+    FPalletIndex = palletIdx;
+}
 
 std::unique_ptr<TPM_Path> TPM_Path::createCopy() const {
-    std::unique_ptr<TPM_Path> c(new TPM_Path(*this));
-    // Working state of the editor stays at its construction values.
-    c->FArrowLen = 1.0f;
-    c->FExportStrokeDashToSVG = false;
-    c->FIsManuallyClicked = false;
-    c->FClickedPathIndex = 0;
-    c->clearTempParams();
-    c->FIsBoundaryCalculated = false;
-    c->FBoundaryCache = {};
-    c->FControlPointsCache.clear();
-    return c;
+    return std::unique_ptr<TPM_Path>(new TPM_Path(fields()));
+}
+
+void TPM_Path::restoreFields(const TPM_PathFields& f) {
+    static_cast<TPM_PathFields&>(*this) = f;
+    resetBoundary();
 }
 
 void TPM_Path::copyPalletValuesFrom(const TPM_Path& src) {

@@ -36,9 +36,14 @@ QString guidToText(const QUuid& g);
 // Slope standing for a vertical line.
 constexpr float kVerticalSlope = 2147483648.0f;
 
-class TPM_Path {
-public:
-    // Fields in their documented order. Points are millimetres, angles degrees.
+// The content of a shape: every field a clone copies, undo compares and
+// brings back, and a cancelled drag puts back. Adding a field here is all it
+// takes for those three; the project file's writer and reader
+// (TPM_Path::toJson / loadJson) name each member with its key and are checked
+// field by field by the shape-record tests. FSelected, FClickedPoint and
+// FIsSymmetryTarget are editing state that undo keeps but files do not.
+// Points are millimetres, angles degrees.
+struct TPM_PathFields {
     TAlphaColor FColor = 0;
     bool FSelected = false;
     TStrokeDash FDash = TStrokeDash::Solid;
@@ -64,24 +69,16 @@ public:
     TPointF FClickedPoint;
     float FSweepAngle = 0.0f;
     float FStartAngle = 0.0f;
-    bool FTemp_HasStichingHole = false;
-    TPointF FTemp_vector;
-    TPM_Path* FTemp_OnPath = nullptr; // not owned; valid during one hole placement only
     QString FText;
     float FFontSize = 10.0f;
     QString FFontFamily = QStringLiteral("Meiryo UI");
     QString FName;
     QUuid FGUID;
-    bool FIsBoundaryCalculated = false;
-    TRectF FBoundaryCache;
-    std::vector<TPointF> FControlPointsCache;
     int FGroupID = 0;
     bool FIsSymmetryTarget = false;
-    int FClickedPathIndex = 0;
     bool FIsDimensionLine = false;
     bool FShowArrowSt = false;
     bool FShowArrowEd = false;
-    float FArrowLen = 1.0f;
     TPointF FStitchIn;
     TPointF FStitchOut;
     int FPrevStitchID = -1;
@@ -94,15 +91,32 @@ public:
     int FLayerID = 0;
     bool FShowBezierOffsetSupport = false;
     int FPalletIndex = 0;
-    bool FExportStrokeDashToSVG = false;
     float FOpacity = 0.5f;
     float FTextStretch = 1.0f;
     float FTextRadius = 0.0f;
     QUuid FCatalogGUID;
     TAlphaColor FThreadColor = kColorNotSet;
-    bool FIsManuallyClicked = false;
     float FCatalogRotation = 0.0f;
     bool FAlwaysShowStitchSimulator = false;
+
+    // Same content: the iron is compared by identity, the floats exactly.
+    bool operator==(const TPM_PathFields&) const = default;
+};
+
+class TPM_Path : public TPM_PathFields {
+public:
+    // Working state of the editor and caches: never copied, compared or
+    // saved; a clone starts with these values.
+    bool FTemp_HasStichingHole = false;
+    TPointF FTemp_vector;
+    TPM_Path* FTemp_OnPath = nullptr; // not owned; valid during one hole placement only
+    bool FIsBoundaryCalculated = false;
+    TRectF FBoundaryCache;
+    std::vector<TPointF> FControlPointsCache;
+    int FClickedPathIndex = 0;
+    float FArrowLen = 1.0f;
+    bool FExportStrokeDashToSVG = false;
+    bool FIsManuallyClicked = false;
 
     // A shape of type "OTHER" with an empty outline, a new random GUID and the
     // given line style and id.
@@ -110,8 +124,12 @@ public:
     // A default-styled shape (palette 0, no colour, thickness 0, solid, id 0).
     TPM_Path() : TPM_Path(0, 0, 0.0f, TStrokeDash::Solid, 0) {}
 
-    // A full clone for undo and the clipboard: same id and GUID, shared iron.
+    // A full clone for undo and the clipboard: same content (id and GUID
+    // included, iron shared), working state as a new shape has it.
     std::unique_ptr<TPM_Path> createCopy() const;
+    const TPM_PathFields& fields() const { return *this; }
+    // Puts back content taken with fields() and drops the caches.
+    void restoreFields(const TPM_PathFields& f);
     void copyPalletValuesFrom(const TPM_Path& src);
     void updateId(int newId) { FID = newId; }
     void clearTempParams();
@@ -160,8 +178,9 @@ public:
     void loadJson(const simdjson::dom::object& jo, TPrickingIronPtr pr);
 
 private:
-    TPM_Path(const TPM_Path&) = default;
-    TPM_Path& operator=(const TPM_Path&) = default;
+    explicit TPM_Path(const TPM_PathFields& f) : TPM_PathFields(f) {}
+    TPM_Path(const TPM_Path&) = delete;
+    TPM_Path& operator=(const TPM_Path&) = delete;
 };
 
 using TPM_PathPtr = std::unique_ptr<TPM_Path>;

@@ -158,8 +158,8 @@ TShapeStroke strokeForShape(const TPM_Path& shape, const TViewTransform& view,
 // clear of each other.
 long long rulerLabelStride(double tickPx, double widestLabelPx, bool inch);
 
-// The whole canvas of the given size, in the documented order: the drawing
-// layer, then the overlay layer.
+// The whole canvas of the given size: the drawing layer, then the overlay
+// layer on top of it.
 void paintCanvas(QPainter& painter, QSize size, const TShapeList& doc, const TViewTransform& view,
                  const TRenderSettings& settings, const TToolOverlay& overlay = {});
 // The two layers of paintCanvas, for a canvas that keeps the drawing as a

@@ -64,7 +64,7 @@ float gridStepFor(float scale, TUnitMode unitMode);
 
 class TViewTransform {
 public:
-    // View state, in the documented order.
+    // View state.
     TPointF FScale{10.0f, 10.0f}; // pixels per millimetre; both components kept equal
     TPointF FOffset{0.0f, 0.0f};  // screen position of the world origin
     TPointF FPrevScale{0.0f, 0.0f};

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "geometry/PathOperations.h"
 #include "geometry/ShapeTransform.h"
+#include "model/Duplicates.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,32 +19,7 @@ constexpr double kSecond = 1.0 / 86400.0; // one second in days
 } // namespace
 
 bool sameUndoContent(const TPM_Path& a, const TPM_Path& b) {
-    return a.FColor == b.FColor && a.FSelected == b.FSelected && a.FDash == b.FDash &&
-           a.FShapeType == b.FShapeType && a.FCenter == b.FCenter && a.FData == b.FData &&
-           a.FRotation == b.FRotation && a.FWidth == b.FWidth && a.FHeight == b.FHeight &&
-           a.FStitchType == b.FStitchType && a.FStitchInversed == b.FStitchInversed &&
-           a.FStartPt == b.FStartPt && a.FEndPt == b.FEndPt && a.FBezierCp2 == b.FBezierCp2 &&
-           a.FBezierCp1 == b.FBezierCp1 && a.FThickness == b.FThickness &&
-           a.FPrickingIron == b.FPrickingIron && a.FID == b.FID &&
-           a.FLine_param_a == b.FLine_param_a && a.FLine_param_b == b.FLine_param_b &&
-           a.FIsVerticalLine == b.FIsVerticalLine && a.FIsHorizontalLine == b.FIsHorizontalLine &&
-           a.FClickedPoint == b.FClickedPoint && a.FSweepAngle == b.FSweepAngle &&
-           a.FStartAngle == b.FStartAngle && a.FText == b.FText && a.FFontSize == b.FFontSize &&
-           a.FFontFamily == b.FFontFamily && a.FName == b.FName && a.FGUID == b.FGUID &&
-           a.FGroupID == b.FGroupID && a.FIsSymmetryTarget == b.FIsSymmetryTarget &&
-           a.FIsDimensionLine == b.FIsDimensionLine && a.FShowArrowSt == b.FShowArrowSt &&
-           a.FShowArrowEd == b.FShowArrowEd && a.FStitchIn == b.FStitchIn &&
-           a.FStitchOut == b.FStitchOut && a.FPrevStitchID == b.FPrevStitchID &&
-           a.FNextStitchID == b.FNextStitchID && a.FMandalaID == b.FMandalaID &&
-           a.FMandalaSectionID == b.FMandalaSectionID && a.FMandalaCenter == b.FMandalaCenter &&
-           a.FNumMandalaSections == b.FNumMandalaSections &&
-           a.FMandalaRotation == b.FMandalaRotation && a.FLayerID == b.FLayerID &&
-           a.FShowBezierOffsetSupport == b.FShowBezierOffsetSupport &&
-           a.FPalletIndex == b.FPalletIndex && a.FOpacity == b.FOpacity &&
-           a.FTextStretch == b.FTextStretch && a.FTextRadius == b.FTextRadius &&
-           a.FCatalogGUID == b.FCatalogGUID && a.FThreadColor == b.FThreadColor &&
-           a.FCatalogRotation == b.FCatalogRotation &&
-           a.FAlwaysShowStitchSimulator == b.FAlwaysShowStitchSimulator;
+    return a.fields() == b.fields();
 }
 
 TDocumentSession::TDocumentSession(TLoadContext loadContext, QString dataFolder)

@@ -199,5 +199,5 @@ private:
     int m_autoSaveNumber = 0;
 };
 
-// The fields undo keeps (every field a clone copies) are equal.
+// The content undo keeps (TPM_PathFields, what a clone copies) is equal.
 bool sameUndoContent(const TPM_Path& a, const TPM_Path& b);

@@ -179,18 +179,21 @@ bool rebuildHole(TPM_Path& hole, const TPrickingIronPtr& iron, bool reversed) {
 }
 
 TToolboxHoleUpdate applyToolboxToHoles(TShapeList& doc, bool closedWithOk, bool catalogueChanged,
-                                       const TPrickingIronPtr& dialogIron, bool reverseBlade) {
+                                       const TPrickingIronPtr& dialogIron, bool reverseBlade,
+                                       const TIronReplacements& replaced) {
     TToolboxHoleUpdate r;
     if (closedWithOk) {
         for (const auto& s : doc) {
             if (s->FSelected && s->isHole() &&
-                rebuildHole(*s, dialogIron ? dialogIron : s->FPrickingIron, reverseBlade))
+                rebuildHole(*s, dialogIron ? dialogIron : replaced.latest(s->FPrickingIron),
+                            reverseBlade))
                 ++r.selectedRebuilt;
         }
     }
     if (catalogueChanged) {
         for (const auto& s : doc) {
-            if (s->isHole() && rebuildHole(*s, s->FPrickingIron, s->FStitchInversed))
+            if (s->isHole() &&
+                rebuildHole(*s, replaced.latest(s->FPrickingIron), s->FStitchInversed))
                 ++r.allRebuilt;
         }
     }

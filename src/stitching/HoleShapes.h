@@ -48,6 +48,17 @@ void calcStitchInOutPos(TPM_Path& hole);
 // reversed flag; false (nothing changed) when there is no iron.
 bool rebuildHole(TPM_Path& hole, const TPrickingIronPtr& iron, bool reversed);
 
+// What the Pricking Iron Toolbox reports when it closes.
+struct TPrickingIronToolboxResult {
+    bool accepted = false;         // closed with OK
+    bool changed = false;          // the catalogue was edited while the dialog was open
+    TPrickingIronPtr selectedIron; // the iron of the group selected at closing, or none
+    bool reverseBlade = false;     // "Reverse Blade"
+    // The irons that edits replaced in the catalogue, old to new; the old
+    // objects keep their values for the holes (and undo snapshots) that share them.
+    TIronReplacements replacedIrons;
+};
+
 // What closing the Pricking Iron Toolbox does to the document's holes.
 struct TToolboxHoleUpdate {
     int selectedRebuilt = 0; // selected holes given the dialog's iron and "Reverse Blade"
@@ -56,6 +67,8 @@ struct TToolboxHoleUpdate {
 // closedWithOk: every selected hole takes dialogIron (its own when that is
 // null) and reverseBlade. catalogueChanged: then every hole is rebuilt from
 // its own iron and reversed flag, so edited irons show on all their holes.
-// Holes without an iron are left alone.
+// A hole's own iron is the newest one replaced names for it. Holes without
+// an iron are left alone.
 TToolboxHoleUpdate applyToolboxToHoles(TShapeList& doc, bool closedWithOk, bool catalogueChanged,
-                                       const TPrickingIronPtr& dialogIron, bool reverseBlade);
+                                       const TPrickingIronPtr& dialogIron, bool reverseBlade,
+                                       const TIronReplacements& replaced = {});

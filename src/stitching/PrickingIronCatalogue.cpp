@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -409,6 +410,16 @@ bool TPrickingIronCatalogue::deleteGroup(int index) {
         return false;
     FPrickingIronGroups.erase(FPrickingIronGroups.begin() + index);
     return true;
+}
+
+TPrickingIronPtr TPrickingIronCatalogue::replaceIron(int index, TPrickingIronPtr iron) {
+    TPrickingIronGroup* g = group(index);
+    if (!g || !iron)
+        return nullptr;
+    TPrickingIronPtr old = std::exchange(g->FPrickingIron, std::move(iron));
+    if (FSelectedPrickingIron == old)
+        FSelectedPrickingIron = g->FPrickingIron;
+    return old;
 }
 
 bool TPrickingIronCatalogue::moveGroup(int index, int delta) {

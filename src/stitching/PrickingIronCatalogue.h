@@ -135,6 +135,10 @@ public:
     bool deleteGroup(int index);
     // Moves a group one place up (delta -1) or down (+1); false at the ends.
     bool moveGroup(int index, int delta);
+    // Gives a group a new iron object (the selection follows it) and returns
+    // the old one, which holes may still share and which keeps its values;
+    // none for a bad index or a missing iron.
+    TPrickingIronPtr replaceIron(int index, TPrickingIronPtr iron);
 
 private:
     QString m_folder;

@@ -192,7 +192,7 @@ TEST_F(OptionsFile, RoundTripKeepsEverySavedValue) {
     expectSamePallets(window.FPallets, savedWindow.FPallets);
 }
 
-TEST_F(OptionsFile, FileHoldsTheDocumentedSectionsAndKeys) {
+TEST_F(OptionsFile, FileHoldsTheExpectedSectionsAndKeys) {
     TPM_Options o = changedOptions();
     o.FShowStitchPattern = true;
     saveOptionsFile(path(), o, changedWindow());

@@ -13,7 +13,7 @@ struct ValueCase {
 
 class ExpressionValue : public ::testing::TestWithParam<ValueCase> {};
 
-TEST_P(ExpressionValue, EvaluatesToTheDocumentedValue) {
+TEST_P(ExpressionValue, EvaluatesToTheExpectedValue) {
     const TExpressionParser parser;
     EXPECT_NEAR(parser.ParseExpressionToFloat(QString::fromUtf8(GetParam().text)),
                 GetParam().expected, 1e-12)

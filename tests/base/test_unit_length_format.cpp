@@ -38,7 +38,7 @@ struct FormatCase {
 
 class FormatLength : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(FormatLength, WritesTheDocumentedText) {
+TEST_P(FormatLength, WritesTheExpectedText) {
     const FormatCase& c = GetParam();
     EXPECT_EQ(formatLength(c.settings, c.withUnit, c.shortForm, c.mm, kC),
               QString::fromUtf8(c.expected));
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RoundedMm,
                                            StepCase{1.0 / 64, 0.4}, // 0.396875 -> 0.4
                                            StepCase{-10, -250}));
 
-TEST(NumberBoxes, SwitchingToInchesAndBackGivesTheDocumentedValues) {
+TEST(NumberBoxes, SwitchingToInchesAndBackKeepsTheValues) {
     TPlainNumberBox value(0, 1000, 12.7, 2);
     TPlainNumberBox limit100(0, 100, 50, 2);
     TPlainNumberBox limit150(0, 150, 150, 2);

@@ -3,45 +3,23 @@
 // order with a stitch in progress, and the overlay handed to the renderer.
 // Also the Edit menu's commands on the selection.
 
-#include "ShapeMakers.h"
+#include "SessionFixture.h"
 #include "canvas/ToolController.h"
 #include "canvas/tools/StitchingTool.h"
 #include "canvas/tools/TrimTool.h"
 #include "commands/EditCommands.h"
 #include "render/Renderer.h"
-#include "session/DocumentSession.h"
-#include "stitching/PrickingIronCatalogue.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TDocumentSession> session;
+struct Fixture : fixtures::SessionFixture {
     std::unique_ptr<TToolController> tools;
-    TPrickingIronGroups irons;
     float scale = 10.0f;
 
-    Fixture() {
-        TLoadContext ctx;
-        session = std::make_unique<TDocumentSession>(ctx, dir.path());
-        session->clock = [] { return 45000.0; };
-        session->resetHistory();
-        tools = std::make_unique<TToolController>(*session);
-        addBuiltInIrons(irons, false, QStringLiteral("en"));
-    }
-    TShapeList& doc() { return session->document(); }
-    TPM_Path* add(TPM_PathPtr p, int layer = 0) {
-        p->updateId(session->nextId());
-        auto scope = session->beginEdit();
-        TPM_Path* r = scope.add(std::move(p), layer);
-        scope.commit();
-        return r;
-    }
-    TPM_Path* line(TPointF a, TPointF b, int layer = 0) { return add(shapes::line(a, b), layer); }
+    Fixture() { tools = std::make_unique<TToolController>(*session); }
     TPointerEvent ev(TPointF mm, TShiftState m = {}) const {
         return {mm, m, scale, TMouseButton::Left};
     }
@@ -49,14 +27,6 @@ struct Fixture {
         tools->mouseMove(ev(mm, m));
         tools->mouseDown(ev(mm, m));
         return tools->mouseUp(ev(mm, m));
-    }
-    std::vector<TPM_Path*> ofType(const QString& type) {
-        std::vector<TPM_Path*> out;
-        for (const auto& p : doc()) {
-            if (p->FShapeType == type)
-                out.push_back(p.get());
-        }
-        return out;
     }
     void rectangle(TPointF a, TPointF b) {
         line(a, {b.x, a.y});
@@ -237,6 +207,23 @@ TEST(EditCommands, DeleteTakesTheSelectedShapesOfTheActiveLayerInOneStep) {
     EXPECT_EQ(f.session->undoCount(), undoBefore + 1);
     EXPECT_EQ(deleteSelectedShapes(*f.session), 0); // nothing selected on this layer
     EXPECT_EQ(f.session->undoCount(), undoBefore + 1);
+}
+
+TEST(EditCommands, DeletingAMemberOfAMandalaSetTakesTheWholeSet) {
+    Fixture f;
+    for (int i = 0; i < 6; ++i) {
+        auto l = shapes::line({float(i), 0}, {float(i), 5});
+        if (i == 2 || i == 4)
+            l->FMandalaID = 9;
+        f.add(std::move(l)); // ids 1 to 6
+    }
+    f.doc()[0]->FSelected = true;
+    f.doc()[2]->FSelected = true;
+    EXPECT_EQ(deleteSelectedShapes(*f.session), 3);
+    std::vector<int> ids;
+    for (const auto& p : f.doc())
+        ids.push_back(p->FID);
+    EXPECT_EQ(ids, (std::vector<int>{2, 4, 6}));
 }
 
 TEST(EditCommands, SelectAllTakesTheVisibleShapesOfTheActiveLayer) {

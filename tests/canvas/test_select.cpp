@@ -1,7 +1,7 @@
 // Which shapes a click hits and selects, rectangle selection, double clicks
 // and the line-type pick.
 
-#include "test_tool_support.h"
+#include "ToolFixture.h"
 
 #include "model/LinePalette.h"
 
@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-using namespace tooltest;
+using namespace fixtures;
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(HitTest, ToleranceTable) {
     for (const Case& c : cases) {
         for (float scale : scales) {
             ToolFixture f;
-            f.addLine({0, 0}, {100, 0});
+            f.line({0, 0}, {100, 0});
             const float tol = c.px * std::sqrt(2.0f) / scale;
             EXPECT_EQ(hits(f, {50, tol * 0.98f}, scale, c.nearestOnly, c.wide).size(), 1u)
                 << c.px << " px at " << scale;
@@ -49,9 +49,9 @@ TEST(HitTest, ToleranceTable) {
 
 TEST(HitTest, JunctionKeepsEveryShapeMeetingThere) {
     ToolFixture f;
-    TPM_Path* a = f.addLine({0, 0}, {10, 0});
-    TPM_Path* b = f.addLine({10, 0}, {10, 10});
-    f.addLine({0, 0.3f}, {10, 0.3f}); // a parallel line nearby, meeting nothing
+    TPM_Path* a = f.line({0, 0}, {10, 0});
+    TPM_Path* b = f.line({10, 0}, {10, 10});
+    f.line({0, 0.3f}, {10, 0.3f}); // a parallel line nearby, meeting nothing
     // At the junction both lines are kept; the parallel line is not.
     auto h = hits(f, {10.05f, 0.02f}, 10, true);
     ASSERT_EQ(h.size(), 2u);
@@ -110,9 +110,9 @@ TEST(HitTest, PaletteAndLayerRules) {
     TPalletList pallets = createDefaultPallets();
     f.t().options.pallets = &pallets;
     f.doc().addLayer(1, QStringLiteral("second"), true);
-    TPM_Path* a = f.addLine({0, 0}, {10, 0});
+    TPM_Path* a = f.line({0, 0}, {10, 0});
     a->FPalletIndex = 3;
-    TPM_Path* b = f.addLine({0, 20}, {10, 20}, 1);
+    TPM_Path* b = f.line({0, 20}, {10, 20}, 1);
 
     EXPECT_EQ(hits(f, {5, 0}, 10, true).size(), 1u);
     pallets[3].FIsVisible = false;
@@ -132,8 +132,8 @@ TEST(HitTest, PaletteAndLayerRules) {
 
 TEST(ClickSelection, ClickSelectsShiftAddsEmptyClickClears) {
     ToolFixture f;
-    TPM_Path* a = f.addLine({0, 0}, {10, 0});
-    TPM_Path* b = f.addLine({0, 20}, {10, 20});
+    TPM_Path* a = f.line({0, 0}, {10, 0});
+    TPM_Path* b = f.line({0, 20}, {10, 20});
     f.click({5, 0.05f});
     EXPECT_TRUE(a->FSelected);
     EXPECT_FALSE(b->FSelected);
@@ -152,8 +152,8 @@ TEST(ClickSelection, ClickSelectsShiftAddsEmptyClickClears) {
 TEST(ClickSelection, CtrlTogglesOnlyOnTheActiveLayer) {
     ToolFixture f;
     f.doc().addLayer(1, QStringLiteral("second"), true);
-    TPM_Path* a = f.addLine({0, 0}, {10, 0});
-    TPM_Path* other = f.addLine({0, 20}, {10, 20}, 1);
+    TPM_Path* a = f.line({0, 0}, {10, 0});
+    TPM_Path* other = f.line({0, 20}, {10, 20}, 1);
     f.click({5, 0}, ctrl());
     EXPECT_TRUE(a->FSelected);
     f.click({5, 0}, ctrl());
@@ -171,9 +171,9 @@ TEST(ClickSelection, CtrlTogglesOnlyOnTheActiveLayer) {
 
 TEST(ClickSelection, GroupsAreSelectedWhole) {
     ToolFixture f;
-    TPM_Path* a = f.addLine({0, 0}, {10, 0});
-    TPM_Path* b = f.addLine({0, 20}, {10, 20});
-    TPM_Path* c = f.addLine({0, 40}, {10, 40});
+    TPM_Path* a = f.line({0, 0}, {10, 0});
+    TPM_Path* b = f.line({0, 20}, {10, 20});
+    TPM_Path* c = f.line({0, 40}, {10, 40});
     a->FGroupID = b->FGroupID = 99;
     const int undoBefore = f.s().undoCount();
     f.click({5, 0});
@@ -198,9 +198,9 @@ TEST(ClickSelection, AltClickAddsTheJoinedBezier) {
 
 TEST(RectangleSelection, WholeInsideOnly) {
     ToolFixture f;
-    TPM_Path* inside = f.addLine({10, 10}, {20, 10});
-    TPM_Path* crossing = f.addLine({15, 15}, {50, 15});
-    TPM_Path* outside = f.addLine({100, 100}, {110, 100});
+    TPM_Path* inside = f.line({10, 10}, {20, 10});
+    TPM_Path* crossing = f.line({15, 15}, {50, 15});
+    TPM_Path* outside = f.line({100, 100}, {110, 100});
     f.drag({5, 5}, {30, 30});
     EXPECT_TRUE(inside->FSelected);
     EXPECT_FALSE(crossing->FSelected); // a rectangle that only crosses a shape leaves it
@@ -219,11 +219,11 @@ TEST(RectangleSelection, LayerPaletteHoleAndAltRules) {
     TPalletList pallets = createDefaultPallets();
     f.t().options.pallets = &pallets;
     f.doc().addLayer(1, QStringLiteral("second"), true);
-    TPM_Path* plain = f.addLine({10, 10}, {20, 10});
-    TPM_Path* hidden = f.addLine({10, 12}, {20, 12});
+    TPM_Path* plain = f.line({10, 10}, {20, 10});
+    TPM_Path* hidden = f.line({10, 12}, {20, 12});
     hidden->FPalletIndex = 5;
     pallets[5].FIsVisible = false;
-    TPM_Path* otherLayer = f.addLine({10, 14}, {20, 14}, 1);
+    TPM_Path* otherLayer = f.line({10, 14}, {20, 14}, 1);
     auto hole = std::make_unique<TPM_Path>();
     hole->FShapeType = ShapeType::Hole;
     hole->FCenter = {15, 16};
@@ -249,7 +249,7 @@ TEST(RectangleSelection, LayerPaletteHoleAndAltRules) {
 
 TEST(RectangleSelection, ReleaseAtThePressIsAClick) {
     ToolFixture f;
-    TPM_Path* a = f.addLine({0, 0}, {10, 0});
+    TPM_Path* a = f.line({0, 0}, {10, 0});
     // A Ctrl press starts a rectangle, but released in place it toggles.
     f.click({5, 0}, ctrl());
     EXPECT_TRUE(a->FSelected);
@@ -261,11 +261,11 @@ TEST(RectangleSelection, ReleaseAtThePressIsAClick) {
 TEST(DoubleClick, SelectsTheChainJoinedEndToEnd) {
     ToolFixture f;
     f.doc().addLayer(1, QStringLiteral("second"), true);
-    TPM_Path* a = f.addLine({0, 0}, {10, 0});
+    TPM_Path* a = f.line({0, 0}, {10, 0});
     TPM_Path* b = f.add(shapes::arc({10, 10}, 10, -90, 90)); // (10, 0) to (20, 10)
-    TPM_Path* c = f.addLine({20, 10}, {20, 30});
-    TPM_Path* loose = f.addLine({40, 0}, {50, 0});
-    TPM_Path* otherLayer = f.addLine({20, 30}, {0, 30}, 1);
+    TPM_Path* c = f.line({20, 10}, {20, 30});
+    TPM_Path* loose = f.line({40, 0}, {50, 0});
+    TPM_Path* otherLayer = f.line({20, 30}, {0, 30}, 1);
     f.click({5, 0});
     const auto r = f.t().doubleClick(f.ev({5, 0}));
     f.up({5, 0}); // the release after a double click does nothing more
@@ -290,8 +290,8 @@ TEST(DoubleClick, SelectsTheChainJoinedEndToEnd) {
 TEST(ClickSelection, IncrementalModeKeepsTheSelection) {
     ToolFixture f;
     f.t().options.incrementalSelectionMode = true;
-    TPM_Path* a = f.addLine({0, 0}, {10, 0});
-    TPM_Path* b = f.addLine({0, 20}, {10, 20});
+    TPM_Path* a = f.line({0, 0}, {10, 0});
+    TPM_Path* b = f.line({0, 20}, {10, 20});
     f.click({5, 0});
     f.click({5, 20});
     EXPECT_TRUE(a->FSelected);

@@ -1,14 +1,14 @@
 // The snap search: which targets exist, their priority, the pixel radius at
 // different scales, and the index following every kind of document change.
 
-#include "test_tool_support.h"
+#include "ToolFixture.h"
 
 #include "geometry/Intersections.h"
 #include "geometry/ShapeTransform.h"
 
 #include <gtest/gtest.h>
 
-using namespace tooltest;
+using namespace fixtures;
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(SnapSearch, RadiusIsFivePixelsAtEveryScale) {
         {1.0f, 4.9f, true},    {0.5f, 9.9f, true}, {200.0f, 0.03f, false}, // 6 px
     };
     ToolFixture f;
-    f.addLine({100, 100}, {100, 200}); // far from the cursor except at its start
+    f.line({100, 100}, {100, 200}); // far from the cursor except at its start
     for (const Case& c : cases) {
         const TPointF cursor{100.0f - c.offsetMm, 100.0f};
         const auto t = f.search().findSnapTarget(cursor, query(c.scale));
@@ -50,12 +50,12 @@ TEST(SnapSearch, RadiusIsFivePixelsAtEveryScale) {
 
 TEST(SnapSearch, PointUnderTheCursorIsNotATarget) {
     ToolFixture f;
-    f.addLine({0, 0}, {40, 0});
+    f.line({0, 0}, {40, 0});
     // Exactly on the start: that target is ignored, and nothing else is near.
     EXPECT_FALSE(f.search().findSnapTarget({0, 0}, query(10)));
 }
 
-// Every documented kind of target a shape offers.
+// Every kind of target a shape offers.
 TEST(SnapSearch, TargetsOfEachShapeType) {
     struct Case {
         const char* what;
@@ -68,7 +68,7 @@ TEST(SnapSearch, TargetsOfEachShapeType) {
         {"dot centre", {300, 300}},
     };
     ToolFixture f;
-    f.addLine({0, 0}, {40, 0});
+    f.line({0, 0}, {40, 0});
     f.add(shapes::arc({100, 100}, 10, 0, 90));
     f.add(shapes::circle({200, 200}, 20));
     auto dot = std::make_unique<TPM_Path>();
@@ -121,7 +121,7 @@ TEST(SnapSearch, OutlinesNeverAndTextsOnlyOnACircle) {
 
 TEST(SnapSearch, SkippingSelectedShapesAndHoles) {
     ToolFixture f;
-    TPM_Path* a = f.addLine({0, 0}, {40, 0});
+    TPM_Path* a = f.line({0, 0}, {40, 0});
     auto hole = std::make_unique<TPM_Path>();
     hole->FShapeType = ShapeType::Hole;
     hole->FCenter = {100, 100};
@@ -145,8 +145,8 @@ TEST(SnapSearch, SkippingSelectedShapesAndHoles) {
 TEST(SnapSearch, IntersectionsAndTheirPriority) {
     ToolFixture f;
     // Two lines crossing at (5, 5), away from their control points.
-    f.addLine({0, 0}, {10, 10});
-    f.addLine({0, 10}, {10, 0});
+    f.line({0, 0}, {10, 10});
+    f.line({0, 10}, {10, 0});
     ASSERT_GE(f.s().intersections().count(), 1);
     // The crossing (5, 5) is also the midpoint of both lines: the shape point
     // comes first and the intersection at the same distance does not replace it.
@@ -157,8 +157,8 @@ TEST(SnapSearch, IntersectionsAndTheirPriority) {
 
     // A crossing that is no control point of either line.
     ToolFixture h;
-    h.addLine({0, 0}, {10, 0});
-    h.addLine({6, -3}, {6, 17}); // crossing (6, 0); its points at y -3, 2, 7, 12, 17
+    h.line({0, 0}, {10, 0});
+    h.line({6, -3}, {6, 17}); // crossing (6, 0); its points at y -3, 2, 7, 12, 17
     t = h.search().findSnapTarget({6.1f, 0.1f}, query(10));
     ASSERT_TRUE(t);
     EXPECT_EQ(t->point, TPointF(6, 0));
@@ -171,7 +171,7 @@ TEST(SnapSearch, IntersectionsAndTheirPriority) {
 
 TEST(SnapSearch, GridNodesOnlyWhenNothingElseIsNear) {
     ToolFixture f;
-    f.addLine({0.3f, 0}, {40, 0});
+    f.line({0.3f, 0}, {40, 0});
     TSnapQuery q = query(10);
     q.gridCandidate = true;
     q.gridTick = 1.0f;
@@ -213,7 +213,7 @@ TEST(SnapSearch, ExtraSnapPointsAndGridNodeRounding) {
 // in-place moves during a drag, undo and redo, a new document.
 TEST(SnapSearch, IndexFollowsTheDocument) {
     ToolFixture f;
-    TPM_Path* a = f.addLine({0, 0}, {10, 0});
+    TPM_Path* a = f.line({0, 0}, {10, 0});
     TShapeSearch& s = f.search();
     EXPECT_TRUE(s.findSnapTarget({10.1f, 0}, query(10)));
 
@@ -239,13 +239,14 @@ TEST(SnapSearch, IndexFollowsTheDocument) {
 
     f.s().newProject();
     EXPECT_FALSE(s.findSnapTarget({60.1f, 50}, query(10)));
-    f.addLine({1, 1}, {2, 2});
+    f.line({1, 1}, {2, 2});
     EXPECT_TRUE(s.findSnapTarget({2.1f, 2}, query(10)));
 }
 
 namespace {
 
-// The documented search written as a plain walk over the whole document.
+// The priority rules of findSnapTarget written as a plain walk over the
+// whole document, without the spatial index.
 std::optional<TPointF> fullScan(TDocumentSession& s, TPointF cursor, const TSnapQuery& q) {
     const float r = q.radiusPx / q.scale;
     std::optional<TPointF> best;
@@ -282,7 +283,7 @@ TEST(SnapSearch, IndexedSearchAgreesWithAFullScan) {
         const TPointF a = rnd.point(0, 200);
         switch (rnd.below(4)) {
         case 0:
-            f.addLine(a, a + rnd.point(-30, 30));
+            f.line(a, a + rnd.point(-30, 30));
             break;
         case 1:
             f.add(shapes::circle(a, float(rnd.uniform(1, 20))));
@@ -319,7 +320,7 @@ TEST(SnapSearch, IndexedSearchAgreesWithAFullScan) {
 
 TEST(SnapSearch, HighlightsTheNearestTargetWithin150Pixels) {
     ToolFixture f;
-    f.addLine({0, 0}, {40, 0});
+    f.line({0, 0}, {40, 0});
     f.add(shapes::outline("M 100 100 L 101 100 L 101 101 L 100 101 Z"));
     TShapeSearch& s = f.search();
     // 12 mm from the line's end at 10 px/mm: 120 px, within reach.
@@ -361,7 +362,7 @@ TEST(SnapGeometry, TangentPoints) {
 // events (another command, undo) are seen by the next event.
 TEST(SnapSearch, ToolsSeeChangesMadeBetweenEvents) {
     ToolFixture f;
-    TPM_Path* a = f.addLine({0, 0}, {10, 0});
+    TPM_Path* a = f.line({0, 0}, {10, 0});
     f.move({10.1f, 0});
     ASSERT_TRUE(f.t().stickyPoint());
     EXPECT_EQ(*f.t().stickyPoint(), TPointF(10, 0));

@@ -1,7 +1,7 @@
 // The status bar texts, the warning banners and the enabled state of the
 // selection-dependent commands.
 
-#include "test_tool_support.h"
+#include "ToolFixture.h"
 
 #include "base/MultiLang.h"
 #include "canvas/StatusInfo.h"
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tooltest;
+using namespace fixtures;
 
 namespace {
 
@@ -200,7 +200,7 @@ TEST(StatusTexts, ReleaseAwayFromThePress) {
 
 TEST(CommandStates, TotalLengthAndLabels) {
     ToolFixture f;
-    TPM_Path* line = f.addLine({0, 0}, {10, 0});
+    TPM_Path* line = f.line({0, 0}, {10, 0});
     TPM_Path* arc = f.add(shapes::arc({0, 0}, 10, 0, 90));
     auto dot1 = std::make_unique<TPM_Path>();
     dot1->drawDotPath({30, 30}, 0.45f);
@@ -236,8 +236,8 @@ TEST(CommandStates, TotalLengthAndLabels) {
 
 TEST(CommandStates, EnabledTable) {
     ToolFixture f;
-    TPM_Path* a = f.addLine({0, 0}, {10, 0});
-    TPM_Path* b = f.addLine({0, 5}, {10, 5});
+    TPM_Path* a = f.line({0, 0}, {10, 0});
+    TPM_Path* b = f.line({0, 5}, {10, 5});
     TPM_Path* arc = f.add(shapes::arc({0, 0}, 10, 0, 90));
     TPM_Path* bez = f.add(shapes::bezier({0, 0}, {1, 1}, {2, 1}, {3, 0}));
     const auto s = lengthFormatFor(umMM);

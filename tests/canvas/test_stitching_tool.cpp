@@ -3,6 +3,7 @@
 // rules (holes one pitch apart as chords, the pitch adjusted until the ring
 // closes within the gap allowance).
 
+#include "SessionFixture.h"
 #include "base/MultiLang.h"
 #include "base/UnitLengthFormat.h"
 #include "canvas/tools/StitchingTool.h"
@@ -10,10 +11,7 @@
 #include "geometry/PathMeasure.h"
 #include "model/ShapeList.h"
 #include "model/ShapeRecord.h"
-#include "session/DocumentSession.h"
-#include "stitching/PrickingIronCatalogue.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,41 +20,19 @@
 
 namespace {
 
-struct StitchFixture {
-    QTemporaryDir dir;
-    TPrickingIronGroups irons;
-    std::unique_ptr<TDocumentSession> session;
+// The shared session with the stitching tool active; shapes go on the active layer.
+struct StitchFixture : fixtures::SessionFixture {
     std::unique_ptr<TStitchingTool> tool;
 
     StitchFixture() {
-        addBuiltInIrons(irons, false, QStringLiteral("en"));
-        TLoadContext ctx;
-        ctx.resolveIron = ironResolverFor(irons);
-        session = std::make_unique<TDocumentSession>(ctx, dir.path());
         tool = std::make_unique<TStitchingTool>(*session);
         tool->activate();
     }
-    TDocumentSession& s() { return *session; }
-    TShapeList& doc() { return session->document(); }
-
-    TPrickingIronPtr iron(const char* name) const {
-        for (const auto& g : irons)
-            if (g->FPrickingIron->FName == QLatin1String(name))
-                return g->FPrickingIron;
-        ADD_FAILURE() << "no iron " << name;
-        return nullptr;
-    }
     void choose(const char* name, int blades = 1) { tool->chooseIron(iron(name), blades); }
 
-    // Shapes added in one edit each, as the drawing tools add them.
-    TPM_Path* add(TPM_PathPtr p) {
-        auto scope = s().beginEdit();
-        TPM_Path* r = scope.add(std::move(p), s().activeLayer());
-        scope.commit();
-        return r;
-    }
+    TPM_Path* add(TPM_PathPtr p) { return SessionFixture::add(std::move(p), s().activeLayer()); }
     TPM_PathPtr newShape() {
-        return std::make_unique<TPM_Path>(0, 0xFF00FFFFu, 1.5f, TStrokeDash::Solid, s().nextId());
+        return std::make_unique<TPM_Path>(0, 0xFF00FFFFu, 1.5f, TStrokeDash::Solid, 0);
     }
     TPM_Path* line(TPointF a, TPointF b) {
         auto p = newShape();
@@ -76,14 +52,6 @@ struct StitchFixture {
         line({w, h}, {0, h});
         line({0, h}, {0, 0});
         return top;
-    }
-
-    std::vector<TPM_Path*> holes() const {
-        std::vector<TPM_Path*> r;
-        for (const auto& p : session->document())
-            if (p->isHole())
-                r.push_back(p.get());
-        return r;
     }
 };
 

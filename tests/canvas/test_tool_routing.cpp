@@ -2,7 +2,7 @@
 // gets the events, a tool that is not built is refused until one is
 // installed, and Esc asks the tool for a pending step of its own first.
 
-#include "test_tool_support.h"
+#include "ToolFixture.h"
 
 #include "canvas/tools/CanvasTool.h"
 #include "canvas/tools/ToolRegistry.h"
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using namespace tooltest;
+using namespace fixtures;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The drawing tools driven click by click as the canvas drives them, and the
 // drags: the shapes they leave in the document, one undo step each.
 
-#include "test_tool_support.h"
+#include "ToolFixture.h"
 
 #include "geometry/Intersections.h"
 #include "geometry/PathMeasure.h"
@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-using namespace tooltest;
+using namespace fixtures;
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST(ToolSwitch, ChoosingATool) {
 
 TEST(LineTool, TwoClicksSnapToAnExistingEnd) {
     ToolFixture f;
-    f.addLine({0, 0}, {10, 0});
+    f.line({0, 0}, {10, 0});
     const int undoBefore = f.s().undoCount();
     f.t().chooseTool(TToolKind::Line);
     f.click({20, 5});
@@ -95,7 +95,7 @@ TEST(LineTool, TwoClicksSnapToAnExistingEnd) {
 
 TEST(LineTool, CtrlDisablesSnapping) {
     ToolFixture f;
-    f.addLine({0, 0}, {10, 0});
+    f.line({0, 0}, {10, 0});
     f.t().chooseTool(TToolKind::Line);
     f.click({20, 5});
     f.click({10.2f, 0.1f}, ctrl());
@@ -155,7 +155,7 @@ TEST(LineTool, ConstraintsTable) {
 
 TEST(LineTool, RelativeAngleToALineEndingAtTheStart) {
     ToolFixture f;
-    f.addLine({-10, 0}, {0, 0}); // reference direction from (0, 0): towards -x
+    f.line({-10, 0}, {0, 0}); // reference direction from (0, 0): towards -x
     f.t().settings.lineAngleMode = TLineAngleMode::Relative;
     f.t().settings.lineAngle = 90;
     f.t().settings.lineLengthChecked = true;
@@ -176,7 +176,7 @@ TEST(LineTool, RelativeAngleToALineEndingAtTheStart) {
 
 TEST(LineTool, SecondClickOnTheSamePointSelectsInstead) {
     ToolFixture f;
-    TPM_Path* existing = f.addLine({0, 0}, {10, 0});
+    TPM_Path* existing = f.line({0, 0}, {10, 0});
     f.t().chooseTool(TToolKind::Line);
     f.click({5, 0.004f}, ctrl());  // on the existing line, no snapping
     f.click({5, 0.001f}, ctrl());  // the same point to 0.01 mm
@@ -437,7 +437,7 @@ TEST(DrawingTools, NewShapesTakeThePenLayerAndIds) {
 
 TEST(DrawingTools, NewShapeIsTheOnlySelectionUnlessShiftIsHeld) {
     ToolFixture f;
-    TPM_Path* old = f.addLine({50, 50}, {60, 50});
+    TPM_Path* old = f.line({50, 50}, {60, 50});
     old->FSelected = true;
     f.t().chooseTool(TToolKind::Dot);
     f.click({1, 1});
@@ -480,8 +480,8 @@ TEST(Escape, DropsClicksThenSelectionThenTheTool) {
 TEST(ShapeDrag, MovesTheShapeAndItsIntersectionsInOneStep) {
     ToolFixture f;
     f.t().options.showGrid = false;
-    TPM_Path* moving = f.addLine({0, 0}, {20, 0});
-    f.addLine({10, -10}, {10, 10}); // crosses at (10, 0)
+    TPM_Path* moving = f.line({0, 0}, {20, 0});
+    f.line({10, -10}, {10, 10}); // crosses at (10, 0)
     ASSERT_EQ(f.s().intersections().count(), 1);
     f.click({3, 0});
     ASSERT_TRUE(moving->FSelected);
@@ -501,8 +501,8 @@ TEST(ShapeDrag, MovesTheShapeAndItsIntersectionsInOneStep) {
 TEST(ShapeDrag, GripPointSnapsToATarget) {
     ToolFixture f;
     f.t().options.showGrid = false;
-    TPM_Path* moving = f.addLine({0, 0}, {20, 0});
-    f.addLine({30, 7}, {40, 7});
+    TPM_Path* moving = f.line({0, 0}, {20, 0});
+    f.line({30, 7}, {40, 7});
     f.click({1, 0});
     // Grabbed near its start; dropped 0.25 mm from (30, 7): the grip (the
     // start) lands on the other line's start.
@@ -513,7 +513,7 @@ TEST(ShapeDrag, GripPointSnapsToATarget) {
 TEST(ShapeDrag, ShiftKeepsTheDominantAxis) {
     ToolFixture f;
     f.t().options.showGrid = false;
-    TPM_Path* moving = f.addLine({0, 0}, {20, 0});
+    TPM_Path* moving = f.line({0, 0}, {20, 0});
     f.click({3, 0});
     f.move({3, 0});
     f.down({3, 0});
@@ -525,7 +525,7 @@ TEST(ShapeDrag, ShiftKeepsTheDominantAxis) {
 
 TEST(ShapeDrag, DropAtThePressChangesNothing) {
     ToolFixture f;
-    TPM_Path* moving = f.addLine({0, 0}, {20, 0});
+    TPM_Path* moving = f.line({0, 0}, {20, 0});
     f.click({3, 0});
     const int undoBefore = f.s().undoCount();
     f.pressAndMove({3, 0}, {8, 5});
@@ -541,7 +541,7 @@ TEST(ShapeDrag, CircleClingsToANearLine) {
     ToolFixture f;
     f.t().options.showGrid = false;
     TPM_Path* c = f.add(shapes::circle({0, 0}, 10)); // radius 5
-    f.addLine({-20, 20}, {20, 20});
+    f.line({-20, 20}, {20, 20});
     f.click({5, 0}); // on the circle's outline
     ASSERT_TRUE(c->FSelected);
     // Moved 14.6 down: the gap to the line is 0.4 mm = 4 pixels: it touches.
@@ -554,8 +554,8 @@ TEST(ShapeDrag, CircleClingsToANearLine) {
 
 TEST(EndDrag, LineEndSnapsAndIsOneStep) {
     ToolFixture f;
-    TPM_Path* a = f.addLine({0, 0}, {10, 0});
-    f.addLine({20, 5}, {30, 5});
+    TPM_Path* a = f.line({0, 0}, {10, 0});
+    f.line({20, 5}, {30, 5});
     f.click({5, 0});
     const int undoBefore = f.s().undoCount();
     // Grab the end (snapped under the cursor) and drop it near (20, 5).
@@ -567,7 +567,7 @@ TEST(EndDrag, LineEndSnapsAndIsOneStep) {
 
 TEST(EndDrag, ShiftKeepsTheLineDirection) {
     ToolFixture f;
-    TPM_Path* a = f.addLine({0, 0}, {10, 0});
+    TPM_Path* a = f.line({0, 0}, {10, 0});
     f.click({5, 0});
     f.drag({10.05f, 0}, {14, 3}, shift());
     EXPECT_EQ(a->FStartPt, TPointF(0, 0));
@@ -577,7 +577,7 @@ TEST(EndDrag, ShiftKeepsTheLineDirection) {
 
 TEST(EndDrag, EscapeCancels) {
     ToolFixture f;
-    TPM_Path* a = f.addLine({0, 0}, {10, 0});
+    TPM_Path* a = f.line({0, 0}, {10, 0});
     f.click({5, 0});
     f.pressAndMove({10.05f, 0}, {15, 5});
     ASSERT_TRUE(f.t().isEdgeDragging());
@@ -665,7 +665,7 @@ TEST(ControlPointMenu, OpponentArmFlatSameLengthSymmetric) {
 
 TEST(ShapeDrag, AnotherToolOrAnUndoEndsItSafely) {
     ToolFixture f;
-    TPM_Path* moving = f.addLine({0, 0}, {20, 0});
+    TPM_Path* moving = f.line({0, 0}, {20, 0});
     f.click({3, 0});
     const int undoBefore = f.s().undoCount();
     f.pressAndMove({3, 0}, {8, 5});
@@ -694,8 +694,8 @@ TEST(ShapeDrag, AnotherToolOrAnUndoEndsItSafely) {
 
 TEST(TabBoxes, LineLengthAndEllipseSize) {
     ToolFixture f;
-    TPM_Path* a = f.addLine({1, 1}, {4, 5}); // length 5
-    TPM_Path* b = f.addLine({0, 0}, {0, -2});
+    TPM_Path* a = f.line({1, 1}, {4, 5}); // length 5
+    TPM_Path* b = f.line({0, 0}, {0, -2});
     TPM_Path* e = f.add(shapes::ellipse({10, 10}, 4, 6));
     a->FSelected = b->FSelected = e->FSelected = true;
     const int undoBefore = f.s().undoCount();

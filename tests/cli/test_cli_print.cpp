@@ -1,7 +1,8 @@
 // pelmora-cli print: pages at true size in a PDF, read back by an
 // independent renderer (pdftoppm and pdfinfo from poppler-utils). A 100 mm
 // line must measure 100 mm on the page, calibrated lengths must grow by
-// their factor, and tiles must carry the drawing on at the documented step.
+// their factor, and tiles must carry the drawing on by the printable size
+// less the overlap.
 
 #include "TestSupport.h"
 #include "cli_run.h"

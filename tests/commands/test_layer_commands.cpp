@@ -1,11 +1,11 @@
+#include "SessionFixture.h"
 #include "commands/LayerCommands.h"
-#include "test_layer_session.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
-using layertest::fingerprint;
-using layertest::SessionFixture;
+using fixtures::fingerprint;
+using fixtures::SessionFixture;
 
 namespace {
 

@@ -1,12 +1,12 @@
+#include "SessionFixture.h"
 #include "app/Options.h"
 #include "commands/LayerCommands.h"
 #include "commands/PaletteCommands.h"
-#include "test_layer_session.h"
 
 #include <gtest/gtest.h>
 
-using layertest::fingerprint;
-using layertest::SessionFixture;
+using fixtures::fingerprint;
+using fixtures::SessionFixture;
 
 namespace {
 

@@ -245,7 +245,8 @@ TEST(DxfR14, EllipseRatioAndMajorAxis) {
         EXPECT_EQ(e.first(41), "0");
         EXPECT_EQ(e.first(42), "6.283185307179586");
     }
-    // The documented example: (17.3205..., -10) with single-precision figures.
+    // Radii 20 and 10 turned by 30 degrees: the major axis end (17.3205..., -10)
+    // is written with the figures of its single-precision values.
     TDXFR14Writer w;
     w.AddEllipse({0, 0}, 30, 20, 10);
     const parse::Dxf d = parsed(w.toBytes());

@@ -1,5 +1,5 @@
 // SVG export: the document skeleton in millimetres, one element per shape,
-// joined outlines, the shared selection and the documented edge cases.
+// joined outlines, the shared selection and the edge cases of each element.
 
 #include "TestSupport.h"
 #include "exchange/ExportDrawing.h"
@@ -502,7 +502,7 @@ TEST(SvgExport, NumbersUseAPointInEveryLocale) {
         GTEST_LOG_(INFO) << "de_DE.UTF-8 is not installed; only Qt's default locale was changed";
 }
 
-TEST(SvgExport, EveryElementIsOneOfTheDocumentedKinds) {
+TEST(SvgExport, EveryElementIsOneOfTheWrittenKinds) {
     auto doc = walletDocument();
     TExportOptions opt;
     opt.FSVG_with_text_shapes = true;

@@ -1,10 +1,10 @@
 // Extending or trimming two lines to their crossing, and beveling corners.
 
+#include "SessionFixture.h"
 #include "ShapeMakers.h"
 #include "commands/CornerCommands.h"
 #include "geometry/Intersections.h"
 #include "model/ShapeList.h"
-#include "session_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <limits>
 #include <ostream>
 
-using sessiontest::expectPoint;
-using sessiontest::fingerprint;
-using sessiontest::TSessionFixture;
+using fixtures::expectPoint;
+using fixtures::fingerprint;
+using fixtures::SessionFixture;
 
 namespace {
 
@@ -45,7 +45,7 @@ void PrintTo(const ExtendCase& c, std::ostream* os) {
 
 class ExtendOrTrim : public ::testing::TestWithParam<ExtendCase> {};
 
-TEST_P(ExtendOrTrim, FollowsTheDocumentedRules) {
+TEST_P(ExtendOrTrim, FollowsTheMeetingRules) {
     const ExtendCase& c = GetParam();
     auto l1 = shapes::line(c.s1, c.e1);
     auto l2 = shapes::line(c.s2, c.e2);
@@ -127,7 +127,7 @@ TEST(ExtendOrTrimShapes, GeneratedPairsMeetAtTheCrossing) {
 }
 
 TEST(ExtendOrTrimCommand, SelectedLinesOneUndoStep) {
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* a = f.line({0, 0}, {20, 0});
     TPM_Path* b = f.line({10, 5}, {10, 20});
     EXPECT_EQ(f.s().intersections().count(), 0);
@@ -152,7 +152,7 @@ TEST(ExtendOrTrimCommand, SelectedLinesOneUndoStep) {
 }
 
 TEST(ExtendOrTrimCommand, RefusedWithoutChange) {
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* a = f.line({0, 0}, {10, 0});
     TPM_Path* b = f.line({0, 5}, {10, 5});
     TPM_Path* arc = f.add(shapes::arc({0, 0}, 10, 0, 90));
@@ -186,7 +186,7 @@ void PrintTo(const BevelCase& c, std::ostream* os) {
 
 class BevelPlan : public ::testing::TestWithParam<BevelCase> {};
 
-TEST_P(BevelPlan, FollowsTheDocumentedConstruction) {
+TEST_P(BevelPlan, FollowsTheConstruction) {
     const BevelCase& c = GetParam();
     TShapeList doc;
     TPM_Path* l1 = doc[doc.add(shapes::line(c.s1, c.e1, 1), 0)];
@@ -339,7 +339,7 @@ TEST(BevelPlanInvariants, ArcIsTangentToBothLines) {
 }
 
 TEST(BevelCommand, RightAngleCornerAndUndo) {
-    TSessionFixture f;
+    SessionFixture f;
     f.s().setCurrentStyle(3, 0xFF112233u, 0.7f, TStrokeDash::Dash);
     auto first = shapes::line({0, 0}, {50, 0});
     first->FPalletIndex = 5;
@@ -379,7 +379,7 @@ TEST(BevelCommand, RightAngleCornerAndUndo) {
 }
 
 TEST(BevelCommand, RefusalLeavesTheDocumentAsItWas) {
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* a = f.line({0, 0}, {50, 0});
     TPM_Path* b = f.line({0, 5}, {50, 5});
     // A continuation that would be joined if the bevel went ahead.
@@ -397,7 +397,7 @@ TEST(BevelCommand, RefusalLeavesTheDocumentAsItWas) {
 }
 
 TEST(BevelCommand, JoinsAndBevelAreOneUndoStep) {
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* a = f.line({0, 0}, {20, 0});
     f.line({20, 0}, {50, 0});
     TPM_Path* b = f.line({0, 0}, {0, 50});
@@ -414,7 +414,7 @@ TEST(BevelCommand, JoinsAndBevelAreOneUndoStep) {
 }
 
 TEST(BevelCommand, ShortLineIsRemoved) {
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* a = f.line({0, 0}, {4, 0});
     TPM_Path* b = f.line({0, 0}, {0, 50});
     const std::string before = fingerprint(f.s());
@@ -429,7 +429,7 @@ TEST(BevelCommand, ShortLineIsRemoved) {
 }
 
 TEST(BevelCommand, EveryCornerOfASelectedRectangle) {
-    TSessionFixture f;
+    SessionFixture f;
     // Drawn the way the rectangle tool draws: four lines end to end.
     std::vector<TPM_Path*> sel{f.line({0, 0}, {40, 0}), f.line({40, 0}, {40, 30}),
                                f.line({40, 30}, {0, 30}), f.line({0, 30}, {0, 0})};
@@ -461,7 +461,7 @@ TEST(BevelCommand, EveryCornerOfASelectedRectangle) {
 }
 
 TEST(BevelCommand, PairsOfManyLinesNeedACorner) {
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* a = f.line({0, 0}, {40, 0});
     TPM_Path* b = f.line({0, 10}, {40, 10}); // parallel, touches nothing
     TPM_Path* c = f.line({100, 0}, {100, 40});

@@ -5,19 +5,19 @@
 // gets a coordinate that is not a finite number; undoing everything gives
 // back the document as it was.
 
+#include "SessionFixture.h"
 #include "ShapeMakers.h"
 #include "canvas/tools/TrimTool.h"
 #include "commands/CornerCommands.h"
 #include "geometry/PathMeasure.h"
 #include "model/ShapeList.h"
-#include "session_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-using sessiontest::fingerprint;
-using sessiontest::TSessionFixture;
+using fixtures::fingerprint;
+using fixtures::SessionFixture;
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST(EditingDegenerate, CommandsChangeAllOrNothing) {
     int done[4] = {0, 0, 0, 0}, refused[4] = {0, 0, 0, 0};
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
         shapes::TRandom rnd(seed);
-        TSessionFixture f;
+        SessionFixture f;
         for (int k = 0; k < 14; ++k)
             f.add(randomShape(rnd));
         const std::string initial = fingerprint(f.s());

@@ -67,7 +67,7 @@ TPM_Path* addTo(TShapeList& doc, TPM_PathPtr s, int layer = 0) {
     return raw;
 }
 
-// The documented loops, walking every shape of the document: the list the
+// The plain loops over every pair of shapes of the document: the list the
 // spatial index must reproduce.
 void naiveRebuild(const TShapeList& doc, TIntersections& out) {
     out.clear();
@@ -701,7 +701,7 @@ TEST_P(GeneratedDocuments, RemovingThenUpdatingGivesBackTheSameList) {
     }
 }
 
-TEST_P(GeneratedDocuments, IndexedRebuildEqualsTheDocumentedLoop) {
+TEST_P(GeneratedDocuments, IndexedRebuildEqualsThePlainLoop) {
     TShapeList doc;
     generateDocument(threeLayers(doc), GetParam(), 150);
     doc.SetIsIndependentLayer(1, true);
@@ -712,7 +712,7 @@ TEST_P(GeneratedDocuments, IndexedRebuildEqualsTheDocumentedLoop) {
     EXPECT_EQ(orderedKeys(fast), orderedKeys(slow));
 }
 
-TEST_P(GeneratedDocuments, IndexedUpdateEqualsTheDocumentedLoop) {
+TEST_P(GeneratedDocuments, IndexedUpdateEqualsThePlainLoop) {
     TShapeList doc;
     generateDocument(threeLayers(doc), GetParam(), 150);
     doc.SetIsIndependentLayer(1, true);

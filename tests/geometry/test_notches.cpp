@@ -1,19 +1,19 @@
 // Notches: a V cut into an outline from a tip inside the material.
 
+#include "SessionFixture.h"
 #include "ShapeMakers.h"
 #include "canvas/tools/TrimTool.h"
 #include "commands/CornerCommands.h"
 #include "model/ShapeList.h"
-#include "session_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-using sessiontest::expectPoint;
-using sessiontest::fingerprint;
-using sessiontest::TSessionFixture;
+using fixtures::expectPoint;
+using fixtures::fingerprint;
+using fixtures::SessionFixture;
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST(NotchGeometry, ValuesOutOfRangeAreRefused) {
 }
 
 TEST(NotchTool, TwoClicksCutTheNotchIntoTheOutline) {
-    TSessionFixture f;
+    SessionFixture f;
     f.s().setCurrentStyle(2, 0xFFABCDEFu, 0.4f, TStrokeDash::Dot);
     f.doc().addLayer(3, QStringLiteral("notches"), true);
     f.s().setActiveLayer(3);
@@ -131,7 +131,7 @@ TEST(NotchTool, EdgesThatMeetNoOutlineKeepTheirLength) {
         float angle;
     };
     for (const Case c : {Case{false, 120}, Case{true, 45}}) {
-        TSessionFixture f;
+        SessionFixture f;
         TPM_PathPtr edge =
             c.freeForm ? shapes::outline("M0,0 L40,0 ") : shapes::line({0, 0}, {40, 0});
         edge->FPalletIndex = 12;
@@ -149,7 +149,7 @@ TEST(NotchTool, EdgesThatMeetNoOutlineKeepTheirLength) {
 }
 
 TEST(NotchTool, FirstClickMustLieOnAnOutline) {
-    TSessionFixture f;
+    SessionFixture f;
     f.line({0, 0}, {40, 0});
     TNotchTool tool;
     EXPECT_EQ(tool.notchClick(f.s(), {20, 1}, 5, 45), TGeomError::NothingUnderPoint);
@@ -164,7 +164,7 @@ TEST(NotchTool, FirstClickMustLieOnAnOutline) {
 }
 
 TEST(NotchTool, RefusedSecondClickChangesNothing) {
-    TSessionFixture f;
+    SessionFixture f;
     f.line({0, 0}, {40, 0});
     TNotchTool tool;
     ASSERT_EQ(tool.notchClick(f.s(), {20, 0}, 5, 45), TGeomError::None);
@@ -179,7 +179,7 @@ TEST(NotchTool, RefusedSecondClickChangesNothing) {
 TEST(NotchTool, GeneratedNotchesEndOnTheEdge) {
     shapes::TRandom rnd(5);
     for (int n = 0; n < 60; ++n) {
-        TSessionFixture f;
+        SessionFixture f;
         const TPointF a = rnd.point(-50, 50);
         const double dirAngle = rnd.uniform(0, 2 * kPi);
         const TPointF dir{float(std::cos(dirAngle)), float(std::sin(dirAngle))};

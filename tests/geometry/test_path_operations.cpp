@@ -3,6 +3,7 @@
 
 #include "base/BezierArcLength.h"
 #include "geometry/PathOperations.h"
+#include "model/Duplicates.h"
 #include "model/ShapeList.h"
 
 #include <gtest/gtest.h>
@@ -498,60 +499,6 @@ INSTANTIATE_TEST_SUITE_P(
                       IdenticalCase{"other different text",
                                     [] { return makeOutline("M0,0 L3,0 L3,3 Z"); },
                                     [] { return makeOutline("M0,0 L3,0 L3,3"); }, false}));
-
-TEST(Duplicates, ThreeIdenticalLinesCountTwiceAndOneRemains) {
-    TShapeList doc;
-    for (int i = 0; i < 3; ++i)
-        doc.add(makeLine({0, 0}, {10, 10}, i + 1), 0);
-    doc.add(makeLine({0, 0}, {10, 11}, 4), 0);
-    auto other = makeLine({0, 0}, {10, 10}, 5);
-    doc.add(std::move(other), 1); // another layer: no duplicate
-    EXPECT_EQ(countOrDeleteDuplicates(doc, true), 2);
-    EXPECT_EQ(doc.count(), 5);
-    std::vector<int> seen;
-    EXPECT_EQ(countOrDeleteDuplicates(doc, false, [&](TPM_Path& p) { seen.push_back(p.FID); }), 2);
-    EXPECT_EQ(seen, (std::vector<int>{2, 3}));
-    ASSERT_EQ(doc.count(), 3);
-    EXPECT_EQ(doc[0]->FID, 1);
-    EXPECT_EQ(doc[1]->FID, 4);
-    EXPECT_EQ(doc[2]->FID, 5);
-    EXPECT_EQ(countOrDeleteDuplicates(doc, true), 0);
-}
-
-TEST(Duplicates, AMandalaDuplicateTakesItsWholeSet) {
-    TShapeList doc;
-    doc.add(makeLine({0, 0}, {10, 0}, 1), 0);
-    // A set of three: its first member duplicates shape 1.
-    for (int k = 0; k < 3; ++k) {
-        auto l = makeLine({0, 0}, rotatePointAround({10, 0}, {0, 0}, 120.0 * k), 10 + k);
-        l->FMandalaID = 50;
-        doc.add(std::move(l), 0);
-    }
-    auto again = makeLine({0, 0}, {10, 0}, 20);
-    again->FMandalaID = 50;
-    doc.add(std::move(again), 0); // the set counts once
-    doc.add(makeLine({5, 5}, {6, 6}, 30), 0);
-    EXPECT_EQ(countOrDeleteDuplicates(doc, true), 1);
-    EXPECT_EQ(countOrDeleteDuplicates(doc, false), 1);
-    ASSERT_EQ(doc.count(), 2);
-    EXPECT_EQ(doc[0]->FID, 1);
-    EXPECT_EQ(doc[1]->FID, 30);
-}
-
-TEST(Duplicates, DeleteShapesWithMandalaSets) {
-    TShapeList doc;
-    for (int i = 0; i < 6; ++i) {
-        auto l = makeLine({float(i), 0}, {float(i), 5}, i + 1);
-        if (i == 2 || i == 4)
-            l->FMandalaID = 9;
-        doc.add(std::move(l), 0);
-    }
-    EXPECT_EQ(deleteShapesWithMandalaSets(doc, {doc[0], doc[2]}), 3);
-    std::vector<int> ids;
-    for (const auto& p : doc)
-        ids.push_back(p->FID);
-    EXPECT_EQ(ids, (std::vector<int>{2, 4, 6}));
-}
 
 // --- shape to path text ------------------------------------------------------------
 

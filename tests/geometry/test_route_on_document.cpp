@@ -1,16 +1,16 @@
 // The route network built over a document and its own intersection list.
 
+#include "SessionFixture.h"
 #include "ShapeMakers.h"
 #include "geometry/Intersections.h"
 #include "geometry/RouteNetwork.h"
 #include "model/ShapeList.h"
-#include "session_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-using sessiontest::TSessionFixture;
+using fixtures::SessionFixture;
 
 namespace {
 
@@ -26,7 +26,7 @@ double routeSum(const std::vector<const TJointInfo*>& route) {
 TEST(RouteOnDocument, ThroughTheJunctionOfTwoShapes) {
     // L2 ends on the middle of L1: the document's intersection there is the
     // only place where a route can change from one line to the other.
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* l1 = f.line({0, 0}, {20, 0});
     TPM_Path* l2 = f.line({10, 10}, {10, 0});
     ASSERT_EQ(f.s().intersections().count(), 1);
@@ -49,7 +49,7 @@ TEST(RouteOnDocument, ThroughTheJunctionOfTwoShapes) {
 }
 
 TEST(RouteOnDocument, TheShorterOfTwoWays) {
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* l1 = f.line({0, 0}, {20, 0});
     TPM_Path* l2 = f.line({10, 10}, {10, 0});
     TPM_Path* diagonal = f.line({10, 10}, {20, 0});
@@ -78,7 +78,7 @@ TEST(RouteOnDocument, FromACrossingAlongAnArc) {
     // An arc of radius 10 about the origin from 0 to 180 degrees crosses the
     // upright line x = 0 at (0, 10). A route that starts on the crossing
     // follows the arc to its end.
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* arc = f.add(shapes::arc({0, 0}, 10, 0, 180));
     f.line({0, 0}, {0, 20});
     ASSERT_GE(f.s().intersections().count(), 1);
@@ -100,7 +100,7 @@ TEST(RouteOnDocument, FromACrossingAlongAnArc) {
 }
 
 TEST(RouteOnDocument, UnconnectedGoalHasNoRoute) {
-    TSessionFixture f;
+    SessionFixture f;
     f.line({0, 0}, {20, 0});
     f.line({50, 50}, {60, 50});
     std::unique_ptr<TVertexNetwork> net = buildVertexNetwork(f.doc(), f.s().intersections());

@@ -1,13 +1,13 @@
 // Trimming: removing the stretch of a shape between the cut points around a
 // click, through the document session.
 
+#include "SessionFixture.h"
 #include "ShapeMakers.h"
 #include "canvas/tools/TrimTool.h"
 #include "commands/CornerCommands.h"
 #include "geometry/Intersections.h"
 #include "geometry/PathMeasure.h"
 #include "model/ShapeList.h"
-#include "session_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <limits>
 #include <ostream>
 
-using sessiontest::expectPoint;
-using sessiontest::fingerprint;
-using sessiontest::TSessionFixture;
+using fixtures::expectPoint;
+using fixtures::fingerprint;
+using fixtures::SessionFixture;
 
 namespace {
 
@@ -45,7 +45,7 @@ struct TTrimRun {
     int steps = 0;
 };
 
-TTrimRun trimAndCheck(TSessionFixture& f, TPM_Path* shape, TPointF click) {
+TTrimRun trimAndCheck(SessionFixture& f, TPM_Path* shape, TPointF click) {
     TTrimRun run;
     run.before = fingerprint(f.s());
     run.steps = f.s().undoCount();
@@ -66,7 +66,7 @@ TTrimRun trimAndCheck(TSessionFixture& f, TPM_Path* shape, TPointF click) {
     return run;
 }
 
-void expectUndoRestores(TSessionFixture& f, const TTrimRun& run) {
+void expectUndoRestores(SessionFixture& f, const TTrimRun& run) {
     f.s().undo();
     EXPECT_EQ(fingerprint(f.s()), run.before);
 }
@@ -91,7 +91,7 @@ class LineTrim : public ::testing::TestWithParam<LineTrimCase> {};
 
 TEST_P(LineTrim, RemovesTheStretchAroundTheClick) {
     const LineTrimCase& c = GetParam();
-    TSessionFixture f;
+    SessionFixture f;
     f.doc().addLayer(1, QStringLiteral("cut"), true);
     auto styled = shapes::line({0, 0}, {30, 0});
     styled->FPalletIndex = 7;
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LineTrimSides, CutsPickedByDistanceToTheStart) {
     // Three crossings; the nearest on each side of the click wins.
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* line = f.line({30, 0}, {0, 0}); // drawn right to left
     for (float x : {5.0f, 12.0f, 18.0f, 25.0f})
         f.line({x, -5}, {x, 5});
@@ -154,7 +154,7 @@ TEST(LineTrimSides, CutsPickedByDistanceToTheStart) {
 TEST(LineTrimSides, ClickBesideTheLineCountsAtItsFoot) {
     // 2 mm beside the line, just before the crossing at x = 10: the click is
     // farther from the start than the crossing, its foot is not.
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* line = f.line({0, 0}, {30, 0});
     f.line({10, -5}, {10, 5});
     f.line({20, -5}, {20, 5});
@@ -184,7 +184,7 @@ class ArcTrim : public ::testing::TestWithParam<ArcTrimCase> {};
 
 TEST_P(ArcTrim, KeepsTheOuterArcs) {
     const ArcTrimCase& c = GetParam();
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* arc = f.add(shapes::arc({0, 0}, 10, 0, c.sweep));
     for (double a : c.crossings)
         f.line(onCircle({0, 0}, 5, a), onCircle({0, 0}, 15, a));
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ArcTrimElliptical, PiecesStayOnTheEllipse) {
     // Radii 20 and 10: the upright line x = 5 crosses the arc where the
     // ellipse's parameter is acos(5 / 20).
-    TSessionFixture f;
+    SessionFixture f;
     auto shape = std::make_unique<TPM_Path>();
     shape->drawArcPath({0, 0}, {20, 10}, {20, 0}, {-20, 0}, 180);
     TPM_Path* arc = f.add(std::move(shape));
@@ -256,7 +256,7 @@ TEST(CircleTrim, DropsTheArcWithTheClick) {
         {{0, -20}, {0, 20}, 0, 90, 180},
     };
     for (const Case& c : cases) {
-        TSessionFixture f;
+        SessionFixture f;
         TPM_Path* circle = f.add(shapes::circle({0, 0}, 20));
         f.line(c.lineStart, c.lineEnd);
         const TTrimRun run = trimAndCheck(f, circle, onCircle({0, 0}, 10, c.clickDeg));
@@ -279,7 +279,7 @@ TEST(CircleTrim, FewerThanTwoCutPointsRemoveTheCircle) {
     // No crossing; one crossing (the line from the centre also meets the
     // circle's centre field, which is no cut point).
     for (bool withLine : {false, true}) {
-        TSessionFixture f;
+        SessionFixture f;
         TPM_Path* circle = f.add(shapes::circle({0, 0}, 20));
         if (withLine)
             f.line({0, 0}, {0, -20});
@@ -292,7 +292,7 @@ TEST(CircleTrim, FewerThanTwoCutPointsRemoveTheCircle) {
 }
 
 TEST(CircleTrim, UnsupportedShapesShowTheirMessage) {
-    TSessionFixture f;
+    SessionFixture f;
     TPM_Path* oval = f.add(shapes::ellipse({0, 0}, 30, 20));
     auto newDot = std::make_unique<TPM_Path>();
     newDot->drawDotPath({50, 50}, 1);
@@ -334,7 +334,7 @@ TEST(BezierTrim, KeepsTheOuterPiecesOfTheCurve) {
         {{}, {15, 15}, 0, false, false},
     };
     for (const Case& c : cases) {
-        TSessionFixture f;
+        SessionFixture f;
         TPM_Path* curve = f.add(shapes::bezier(p0, p1, p2, p3));
         auto original = shapes::bezier(p0, p1, p2, p3);
         for (float x : c.crossings)
@@ -369,7 +369,7 @@ TEST(BezierTrim, KeepsTheOuterPiecesOfTheCurve) {
 // --- the click and the document -------------------------------------------------------
 
 TEST(TrimClick, TopmostShapeOnAVisibleLayer) {
-    TSessionFixture f;
+    SessionFixture f;
     f.doc().addLayer(1, QStringLiteral("hidden"), false);
     TPM_Path* lower = f.line({0, 0}, {30, 0});
     TPM_Path* upper = f.line({0, 0.2f}, {30, 0.2f});
@@ -391,7 +391,7 @@ TEST(TrimClick, TopmostShapeOnAVisibleLayer) {
 }
 
 TEST(TrimClick, MandalaMemberLeavesItsSet) {
-    TSessionFixture f;
+    SessionFixture f;
     auto member = shapes::line({0, 0}, {30, 0});
     member->FMandalaID = 7;
     member->FNumMandalaSections = 2;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ShapeRecord, NewShapeHasDocumentedDefaults) {
+TEST(ShapeRecord, NewShapeHasItsDefaults) {
     TPM_Path p(3, 0xFF112233u, 1.5f, TStrokeDash::Dash, 42);
     EXPECT_EQ(p.FShapeType, "OTHER");
     EXPECT_EQ(p.FPalletIndex, 3);

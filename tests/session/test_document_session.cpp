@@ -1,5 +1,7 @@
+#include "SessionFixture.h"
 #include "TestSupport.h"
 #include "base/Error.h"
+#include "model/Duplicates.h"
 #include "session/DocumentSession.h"
 #include "stitching/PrickingIronCatalogue.h"
 
@@ -13,55 +15,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace {
+using fixtures::fingerprint;
+using fixtures::SessionFixture;
 
-// A session over a scratch data folder with a clock the test moves by hand.
-struct SessionFixture {
-    QTemporaryDir dir;
-    TPrickingIronGroups irons;
-    std::unique_ptr<TDocumentSession> session;
-    double now = 45000.0; // days
-
-    explicit SessionFixture(const QString& folder = QString()) {
-        addBuiltInIrons(irons, false, QStringLiteral("en"));
-        TLoadContext ctx;
-        ctx.resolveIron = ironResolverFor(irons);
-        session = std::make_unique<TDocumentSession>(ctx, folder.isEmpty() ? dir.path() : folder);
-        session->clock = [this] { return now; };
-        session->resetHistory();
-    }
-    void advanceSeconds(double s) { now += s / 86400.0; }
-    TDocumentSession& s() { return *session; }
-    TShapeList& doc() { return session->document(); }
-
-    TPM_Path* addLine(TPointF a, TPointF b, int layer = 0) {
-        auto scope = s().beginEdit();
-        auto p = std::make_unique<TPM_Path>(0, 0xFF00FFFFu, 1.5f, TStrokeDash::Solid, s().nextId());
-        p->drawLinePath(a, b);
-        TPM_Path* r = scope.add(std::move(p), layer);
-        scope.commit();
-        return r;
-    }
-};
-
-// What undo must bring back: shapes in order with ids and geometry, layers,
-// and the intersections by the ids of their shapes.
-std::string fingerprint(TDocumentSession& s) {
-    std::string f;
-    for (const auto& p : s.document()) {
-        f += std::to_string(p->FID) + ":" + p->FShapeType.toStdString() + "@" +
-             std::to_string(p->FLayerID) + " " + p->pathText() + "|";
-    }
-    for (int id : s.document().Layers())
-        f += "L" + std::to_string(id) + s.document().GetLayerName(id).toStdString();
-    for (const auto& i : s.intersections().snapshot())
-        f += "X" + std::to_string(i.FPathID1) + "-" + std::to_string(i.FPathID2);
-    return f;
-}
-
-} // namespace
-
-TEST(Session, UndoRedoFollowTheDocumentedStates) {
+TEST(Session, UndoRedoWalkTheRecordedStates) {
     SessionFixture f;
     EXPECT_FALSE(f.s().canUndo());
     EXPECT_FALSE(f.doc().FIsChanged);
@@ -184,106 +141,6 @@ TEST(Session, HistorySharesUnchangedShapes) {
     for (int i = 0; i < 49; ++i)
         EXPECT_EQ(a.shapes[size_t(i)].get(), b.shapes[size_t(i)].get());
     EXPECT_NE(a.shapes[49].get(), b.shapes[49].get());
-}
-
-// Every field a clone copies must count for the history's sharing test, or
-// undo would bring back a stale shape.
-TEST(Session, UndoContentCoversEveryCopiedField) {
-    TPM_Path base;
-    base.drawLinePath({1, 2}, {3, 4});
-    using M = std::function<void(TPM_Path&)>;
-    const std::vector<std::pair<const char*, M>> mutators = {
-        {"color", [](TPM_Path& p) { p.FColor = 1; }},
-        {"selected", [](TPM_Path& p) { p.FSelected = true; }},
-        {"dash", [](TPM_Path& p) { p.FDash = TStrokeDash::Dot; }},
-        {"type", [](TPM_Path& p) { p.FShapeType = ShapeType::Other; }},
-        {"center",
-         [](TPM_Path& p) {
-             p.FCenter = {9, 9};
-         }},
-        {"data",
-         [](TPM_Path& p) {
-             p.FData.lineTo({7, 7});
-         }},
-        {"rotation", [](TPM_Path& p) { p.FRotation = 3; }},
-        {"width", [](TPM_Path& p) { p.FWidth = 3; }},
-        {"height", [](TPM_Path& p) { p.FHeight = 3; }},
-        {"stitchType", [](TPM_Path& p) { p.FStitchType = "D"; }},
-        {"inversed", [](TPM_Path& p) { p.FStitchInversed = true; }},
-        {"start",
-         [](TPM_Path& p) {
-             p.FStartPt = {0, 0};
-         }},
-        {"end",
-         [](TPM_Path& p) {
-             p.FEndPt = {0, 0};
-         }},
-        {"cp2",
-         [](TPM_Path& p) {
-             p.FBezierCp2 = {1, 1};
-         }},
-        {"cp1",
-         [](TPM_Path& p) {
-             p.FBezierCp1 = {1, 1};
-         }},
-        {"thickness", [](TPM_Path& p) { p.FThickness = 9; }},
-        {"iron", [](TPM_Path& p) { p.FPrickingIron = std::make_shared<TPrickingIron>(); }},
-        {"id", [](TPM_Path& p) { p.FID = 77; }},
-        {"la", [](TPM_Path& p) { p.FLine_param_a = 5; }},
-        {"lb", [](TPM_Path& p) { p.FLine_param_b = 5; }},
-        {"vertical", [](TPM_Path& p) { p.FIsVerticalLine = !p.FIsVerticalLine; }},
-        {"horizontal", [](TPM_Path& p) { p.FIsHorizontalLine = !p.FIsHorizontalLine; }},
-        {"clicked",
-         [](TPM_Path& p) {
-             p.FClickedPoint = {5, 5};
-         }},
-        {"sweep", [](TPM_Path& p) { p.FSweepAngle = 5; }},
-        {"startAngle", [](TPM_Path& p) { p.FStartAngle = 5; }},
-        {"text", [](TPM_Path& p) { p.FText = "t"; }},
-        {"fontSize", [](TPM_Path& p) { p.FFontSize = 5; }},
-        {"font", [](TPM_Path& p) { p.FFontFamily = "x"; }},
-        {"name", [](TPM_Path& p) { p.FName = "n"; }},
-        {"guid", [](TPM_Path& p) { p.FGUID = QUuid::createUuid(); }},
-        {"group", [](TPM_Path& p) { p.FGroupID = 4; }},
-        {"symmetry", [](TPM_Path& p) { p.FIsSymmetryTarget = true; }},
-        {"dimension", [](TPM_Path& p) { p.FIsDimensionLine = true; }},
-        {"arrowSt", [](TPM_Path& p) { p.FShowArrowSt = true; }},
-        {"arrowEd", [](TPM_Path& p) { p.FShowArrowEd = true; }},
-        {"stitchIn",
-         [](TPM_Path& p) {
-             p.FStitchIn = {1, 1};
-         }},
-        {"stitchOut",
-         [](TPM_Path& p) {
-             p.FStitchOut = {1, 1};
-         }},
-        {"prev", [](TPM_Path& p) { p.FPrevStitchID = 3; }},
-        {"next", [](TPM_Path& p) { p.FNextStitchID = 3; }},
-        {"mandala", [](TPM_Path& p) { p.FMandalaID = 3; }},
-        {"section", [](TPM_Path& p) { p.FMandalaSectionID = 3; }},
-        {"mandalaCenter",
-         [](TPM_Path& p) {
-             p.FMandalaCenter = {1, 1};
-         }},
-        {"sections", [](TPM_Path& p) { p.FNumMandalaSections = 3; }},
-        {"mandalaRotation", [](TPM_Path& p) { p.FMandalaRotation = 3; }},
-        {"layer", [](TPM_Path& p) { p.FLayerID = 3; }},
-        {"offsetSupport", [](TPM_Path& p) { p.FShowBezierOffsetSupport = true; }},
-        {"pallet", [](TPM_Path& p) { p.FPalletIndex = 3; }},
-        {"opacity", [](TPM_Path& p) { p.FOpacity = 0.9f; }},
-        {"stretch", [](TPM_Path& p) { p.FTextStretch = 2; }},
-        {"radius", [](TPM_Path& p) { p.FTextRadius = 2; }},
-        {"catalog", [](TPM_Path& p) { p.FCatalogGUID = QUuid::createUuid(); }},
-        {"thread", [](TPM_Path& p) { p.FThreadColor = 2; }},
-        {"catalogRotation", [](TPM_Path& p) { p.FCatalogRotation = 2; }},
-        {"alwaysShow", [](TPM_Path& p) { p.FAlwaysShowStitchSimulator = true; }},
-    };
-    for (const auto& [name, mutate] : mutators) {
-        auto copy = base.createCopy();
-        EXPECT_TRUE(sameUndoContent(base, *copy)) << name;
-        mutate(*copy);
-        EXPECT_FALSE(sameUndoContent(base, *copy)) << name;
-    }
 }
 
 TEST(Clipboard, PastesLandFiveMillimetresApartWithNewIds) {
@@ -543,4 +400,68 @@ TEST(SessionFiles, LoadSetsIdCounterIntersectionsAndBaseSnapshot) {
     EXPECT_EQ(g.doc().count(), 0);
     EXPECT_EQ(g.s().lastId(), 2); // the counter keeps its value
     EXPECT_TRUE(g.s().fileName().isEmpty());
+}
+
+// --- Deleting duplicates: the session's command is the one way to delete them.
+
+namespace {
+
+std::vector<int> idsOf(const TShapeList& doc) {
+    std::vector<int> ids;
+    for (const auto& p : doc)
+        ids.push_back(p->FID);
+    return ids;
+}
+
+} // namespace
+
+TEST(Duplicates, ThreeIdenticalLinesCountTwiceAndOneRemains) {
+    SessionFixture f;
+    f.addLayers(1);
+    for (int i = 0; i < 3; ++i)
+        f.line({0, 0}, {10, 10}); // ids 1, 2, 3
+    f.line({0, 0}, {10, 11});     // 4
+    f.line({0, 0}, {10, 10}, 1);  // 5: another layer, no duplicate
+    EXPECT_EQ(findDuplicates(f.doc()).count(), 2);
+    EXPECT_EQ(f.doc().count(), 5);
+    const std::string before = fingerprint(f.s());
+    const int undoBefore = f.s().undoCount();
+
+    EXPECT_EQ(f.s().deleteDuplicates(), 2);
+    EXPECT_EQ(idsOf(f.doc()), (std::vector<int>{1, 4, 5}));
+    EXPECT_EQ(findDuplicates(f.doc()).count(), 0);
+    EXPECT_EQ(f.s().undoCount(), undoBefore + 1); // one undo step
+
+    // Nothing left to delete: no change and no undo step.
+    EXPECT_EQ(f.s().deleteDuplicates(), 0);
+    EXPECT_EQ(f.s().undoCount(), undoBefore + 1);
+
+    f.s().undo();
+    EXPECT_EQ(fingerprint(f.s()), before);
+}
+
+TEST(Duplicates, AMandalaDuplicateTakesItsWholeSet) {
+    SessionFixture f;
+    {
+        auto scope = f.s().beginEdit();
+        scope.add(shapes::line({0, 0}, {10, 0}, 1), 0);
+        // A set of three: its first member duplicates shape 1.
+        for (int k = 0; k < 3; ++k) {
+            auto l = shapes::line({0, 0}, rotatePointAround({10, 0}, {0, 0}, 120.0 * k), 10 + k);
+            l->FMandalaID = 50;
+            scope.add(std::move(l), 0);
+        }
+        auto again = shapes::line({0, 0}, {10, 0}, 20);
+        again->FMandalaID = 50;
+        scope.add(std::move(again), 0); // the set counts once
+        scope.add(shapes::line({5, 5}, {6, 6}, 30), 0);
+        scope.commit();
+    }
+    f.s().setLastId(50);
+    EXPECT_EQ(findDuplicates(f.doc()).count(), 1);
+    const std::string before = fingerprint(f.s());
+    EXPECT_EQ(f.s().deleteDuplicates(), 1);
+    EXPECT_EQ(idsOf(f.doc()), (std::vector<int>{1, 30}));
+    f.s().undo();
+    EXPECT_EQ(fingerprint(f.s()), before);
 }

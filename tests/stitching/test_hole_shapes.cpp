@@ -45,7 +45,7 @@ const std::vector<TPathKind> kSlit{TPathKind::MoveTo, TPathKind::LineTo};
 
 } // namespace
 
-// The outline of each blade type: the documented corners turned by the total
+// The outline of each blade type: its corners around the centre turned by the total
 // angle (rotation -/+ iron angle for diamond and French, rotation alone for flat).
 TEST(HoleShapes, OutlinePointsPerBladeType) {
     struct Case {
@@ -212,7 +212,7 @@ TEST(HoleShapes, AxisCrossTurnsWithTheBladeButNotWithACircle) {
     expectNear(r[3].pt, {1, 5}, "y axis end");
 }
 
-TEST(HoleShapes, CreateWritesTheDocumentedFields) {
+TEST(HoleShapes, CreateWritesTheHoleFields) {
     for (const char* type : {"D", "F", "L", "R"}) {
         SCOPED_TRACE(type);
         const TPrickingIronPtr iron = makeIron(type, 0.8f, 2.2f, 32);

@@ -41,7 +41,7 @@ struct LocaleGuard {
 
 } // namespace
 
-TEST(PrickingIron, NewObjectsHaveDocumentedValues) {
+TEST(PrickingIron, NewObjectsHaveTheirDefaultValues) {
     const TPrickingIron iron;
     EXPECT_EQ(iron.FBladeType, "F");
     EXPECT_EQ(iron.FPitch, 4.0f);
@@ -307,7 +307,7 @@ TEST(FindIronGroup, TemplateRuleNeedsAnExactMatch) {
     EXPECT_EQ(other->FPitch, 4.5f);
 }
 
-TEST(BladeCounts, TypedTextGivesCountsOrTheDocumentedErrors) {
+TEST(BladeCounts, TypedTextGivesCountsOrAnError) {
     struct Case {
         const char* text;
         const char* errorKey; // "" = accepted
@@ -415,4 +415,48 @@ TEST(Catalogue, MovingStopsAtTheEnds) {
     EXPECT_TRUE(cat.moveGroup(19, -1));
     EXPECT_EQ(cat.indexOfIron(last), 18);
     EXPECT_EQ(cat.count(), 20);
+}
+
+TEST(Catalogue, ReplacingAnIronKeepsTheOldObjectAndMovesTheSelection) {
+    TPrickingIronCatalogue cat;
+    addBuiltInIrons(cat.FPrickingIronGroups, false, QStringLiteral("en"));
+    cat.selectIron(3, 2);
+    const TPrickingIronPtr old = cat.group(3)->FPrickingIron;
+    const TPrickingIronPtr other = cat.group(4)->FPrickingIron;
+    TPrickingIronPtr edited = old->Clone();
+    edited->FPitch = 3.5f;
+    EXPECT_EQ(cat.replaceIron(3, edited), old);
+    EXPECT_EQ(cat.group(3)->FPrickingIron, edited);
+    EXPECT_EQ(old->FPitch, 4.0f); // holes that share it keep what they were punched with
+    EXPECT_EQ(cat.FSelectedPrickingIron, edited);
+    EXPECT_EQ(cat.FSelectedNumOfBlades, 2);
+
+    // Another group's iron leaves the selection alone; bad input changes nothing.
+    EXPECT_EQ(cat.replaceIron(4, other->Clone()), other);
+    EXPECT_EQ(cat.FSelectedPrickingIron, edited);
+    EXPECT_EQ(cat.replaceIron(99, old), nullptr);
+    EXPECT_EQ(cat.replaceIron(3, nullptr), nullptr);
+    EXPECT_EQ(cat.group(3)->FPrickingIron, edited);
+}
+
+TEST(IronReplacements, LatestFollowsChainsOfEditsInOrder) {
+    const auto a = std::make_shared<TPrickingIron>();
+    const auto b = a->Clone();
+    const auto c = b->Clone();
+    const auto other = std::make_shared<TPrickingIron>();
+    TIronReplacements r;
+    EXPECT_TRUE(r.empty());
+    EXPECT_EQ(r.latest(a), a);
+    r.add(a, b);
+    r.add(other, nullptr); // not a replacement
+    r.add(b, b);           // nor is this
+    EXPECT_EQ(r.latest(a), b);
+    r.add(b, c);
+    EXPECT_EQ(r.latest(a), c);
+    EXPECT_EQ(r.latest(b), c);
+    EXPECT_EQ(r.latest(c), c);
+    EXPECT_EQ(r.latest(other), other);
+    EXPECT_EQ(r.latest(nullptr), nullptr);
+    r.clear();
+    EXPECT_EQ(r.latest(a), a);
 }

@@ -22,7 +22,7 @@
 //  3. Add one line, tool<TNameTool>(), to builtTools() in
 //     canvas/tools/ToolRegistry.cpp. The tool is then shown enabled and can be
 //     chosen; until then it is refused. A test can drive it through
-//     TToolController like the window does (tests/canvas/test_tool_support.h).
+//     TToolController like the window does (tests/common/ToolFixture.h).
 
 #include "canvas/CanvasEvents.h"
 #include "canvas/ToolState.h"

@@ -13,7 +13,9 @@
 
 namespace {
 
-// Pixel distances of the pointer rules: how near a press must be to grab.
+// Pixel distances of the interaction: how near the cursor must come to
+// grab an end or a handle, snap while shapes are dragged, or make a dragged
+// circle touch a line.
 constexpr float kDragSnapRadiusPx = 3.0f;
 constexpr float kEndGrabPx = 10.0f;
 constexpr float kHandleGrabPx = 7.0f;
@@ -99,37 +101,6 @@ bool moveShapeEnd(TPM_Path& s, bool atStart, TPointF target, TShiftState mods) {
     return false;
 }
 
-// The fields a shape drag moves, to put a shape back exactly.
-struct TPlace {
-    TPointF st, ep, c, cp1, cp2, in, out, clicked;
-    TPathData data;
-    float la = 0, lb = 0;
-    bool vertical = false, horizontal = false;
-
-    static TPlace of(const TPM_Path& p) {
-        return {
-            p.FStartPt,      p.FEndPt,          p.FCenter,          p.FBezierCp1, p.FBezierCp2,
-            p.FStitchIn,     p.FStitchOut,      p.FClickedPoint,    p.FData,      p.FLine_param_a,
-            p.FLine_param_b, p.FIsVerticalLine, p.FIsHorizontalLine};
-    }
-    void restore(TPM_Path& p) const {
-        p.resetBoundary();
-        p.FStartPt = st;
-        p.FEndPt = ep;
-        p.FCenter = c;
-        p.FBezierCp1 = cp1;
-        p.FBezierCp2 = cp2;
-        p.FStitchIn = in;
-        p.FStitchOut = out;
-        p.FClickedPoint = clicked;
-        p.FData = data;
-        p.FLine_param_a = la;
-        p.FLine_param_b = lb;
-        p.FIsVerticalLine = vertical;
-        p.FIsHorizontalLine = horizontal;
-    }
-};
-
 // The points a drag may grip a shape by.
 std::vector<TPointF> gripCandidates(TPM_Path& p) {
     if (p.FShapeType == ShapeType::Text) {
@@ -156,7 +127,7 @@ bool isCircleShape(const TPM_Path& p) {
 
 struct TSelectTool::TShapeDrag {
     std::vector<TPM_Path*> shapes;
-    std::vector<TPlace> saved;
+    std::vector<TPM_PathFields> saved; // each shape as the drag found it
     std::optional<TPointF> gripStart;
     TPointF grip;
     TPointF applied;            // displacement applied to the shapes so far
@@ -215,7 +186,7 @@ void TSelectTool::abandonDrags(TToolContext& ctx) {
     // the document was replaced meanwhile (then they no longer exist).
     if (m_shapeDrag && sessionUnchangedSinceDragStart(ctx)) {
         for (size_t i = 0; i < m_shapeDrag->shapes.size(); ++i) {
-            m_shapeDrag->saved[i].restore(*m_shapeDrag->shapes[i]);
+            m_shapeDrag->shapes[i]->restoreFields(m_shapeDrag->saved[i]);
             ctx.search.shapeChanged(m_shapeDrag->shapes[i]);
         }
     }
@@ -637,7 +608,7 @@ bool TSelectTool::startShapeDrag(TToolContext& ctx, const TPointerEvent& ev) {
     d->shapes = selected;
     d->saved.reserve(selected.size());
     for (TPM_Path* p : selected)
-        d->saved.push_back(TPlace::of(*p));
+        d->saved.push_back(p->fields());
     if (m_manualGrip) {
         d->gripStart = *m_manualGrip;
     } else if (gripOverride) {
@@ -700,7 +671,7 @@ void TSelectTool::dragShapes(TToolContext& ctx, const TPointerEvent& ev) {
             for (size_t i = 0; i < d.shapes.size(); ++i) {
                 if (d.shapes[i]->isHole())
                     continue;
-                for (TPointF e : {d.saved[i].st, d.saved[i].ep}) {
+                for (TPointF e : {d.saved[i].FStartPt, d.saved[i].FEndPt}) {
                     const TPointF g = e + raw;
                     const auto t = ctx.search.findSnapTarget(g, q);
                     if (t && t->distance < best) {
@@ -716,7 +687,7 @@ void TSelectTool::dragShapes(TToolContext& ctx, const TPointerEvent& ev) {
             const TPM_Path& circle = *d.circle;
             const size_t ci =
                 size_t(std::find(d.shapes.begin(), d.shapes.end(), d.circle) - d.shapes.begin());
-            const TPointF centre = d.saved[ci].c + raw;
+            const TPointF centre = d.saved[ci].FCenter + raw;
             const float r = circle.FWidth / 2;
             const float reach = r + kTangencyPx / ev.scale;
             struct TNear {
@@ -742,7 +713,7 @@ void TSelectTool::dragShapes(TToolContext& ctx, const TPointerEvent& ev) {
             for (size_t i = 0; i < nears.size() && i < 2; ++i)
                 m_tangencyLines.push_back(nears[i].line);
             if (!nears.empty())
-                total = nears.front().centre - d.saved[ci].c;
+                total = nears.front().centre - d.saved[ci].FCenter;
         }
     }
     const TPointF step = total - d.applied;
@@ -770,7 +741,7 @@ void TSelectTool::dropShapes(TToolContext& ctx, const TPointerEvent& ev, TCanvas
     // Put every shape back exactly, then move it once by the final amount,
     // so a long drag leaves no rounding drift.
     for (size_t i = 0; i < d->shapes.size(); ++i)
-        d->saved[i].restore(*d->shapes[i]);
+        d->shapes[i]->restoreFields(d->saved[i]);
     if (atPress || d->applied == TPointF(0, 0))
         return; // a drag that ends where it started changes nothing
     auto scope = ctx.session.beginEdit();

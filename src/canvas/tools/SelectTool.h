@@ -63,7 +63,10 @@ public:
     void gestureOverlay(const TToolContext& ctx, TCanvasOverlay& o) const;
 
     // --- selection
-    // Selects by rectangle; returns the number of shapes selected afterwards.
+    // Selects the shapes wholly inside the rectangle on visible layers: on the
+    // active layer with a visible palette entry, every layer with Alt, no
+    // holes with Shift; Ctrl adds to the selection. Groups are completed.
+    // Returns the number of shapes selected afterwards.
     int selectInRectangle(TToolContext& ctx, TPointF a, TPointF b, TShiftState mods);
 
     // --- the control-point menu (after a right click on a control point)

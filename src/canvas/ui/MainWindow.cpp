@@ -720,45 +720,47 @@ void TfrmPelm::createStatusBar() {
 // Start-up and shutdown
 
 void TfrmPelm::startUp(const QStringList& arguments) {
-    // 1. The translation table and the language menu came with the window.
-    //    Number boxes, the repeat guard of the function-key commands and the
-    //    tool controls belong to the tools, which are not built yet.
-    // 2. The options record starts with its defaults; the undo lists come
-    //    with the document session (13), which also picks the auto-save number.
-    // 3. Folders, and the caption without a file name.
+    // The translation table, the language menu and the options record (at
+    // its defaults) came with the window. The order below matters: the irons
+    // and the options are read before the language is chosen, the language
+    // before the document session (new layers are named in it), the session
+    // before anything is opened into it.
+    // The data folder and its subfolders first: everything after reads there.
     FAppDataPath = appDataFolder();
     appDataSubFolder(QStringLiteral("repository"));
     appDataSubFolder(QStringLiteral("catalogs"));
     updateCaption();
-    // 4. The line palette has its built-in entries; the canvas starts dark at
-    //    scale 10 and offset 0. Template repository, backdrop opacity, print
-    //    flags and watch-band parameters are not built yet.
-    // 5. Pricking irons from their file, or the whole built-in set.
+    // Pricking irons from their file, or the whole built-in set; a problem
+    // with the file is reported once the language is known.
     const TIronsFileMessage ironsMessage = FIrons.loadAtStartUp(FAppDataPath, FLangID);
-    // 6. The selection tool and the Home tab.
+    // The program starts with the selection tool and the Home tab.
     action(QStringLiteral("sbSelect"))->setChecked(true);
     tabTop->setCurrentIndex(0);
-    // 7. Options.
+    // Options and the stored line palette.
     loadOptionsFile(optionsFilePath(), FOptions, FIniSettings);
     m_palette.loadStored(FIniSettings.FPallets);
-    // 8. The newer built-in irons, once; the irons tree with the default iron.
+    // Irons added to the built-in set by later versions join a catalogue
+    // from an older file once (the options remember it); the irons tree
+    // starts on the default iron.
     FOptions.FNewPrickingIronsAdded =
         FIrons.builtInsAddedAtStartUp()
             ? true
             : FIrons.addNewerIronsOnce(FOptions.FNewPrickingIronsAdded, FLangID);
     FIrons.selectDefaultIron();
     m_ironsPanel->rebuild();
-    // 9. The font list; the notch box and the demo panel are not built yet.
+    // The font list is kept in the settings and gathered again on request.
     if (FIniSettings.FRebuildFontList || FIniSettings.FFontList.isEmpty()) {
         FIniSettings.FFontList = QFontDatabase::families();
         FIniSettings.FRebuildFontList = false;
     }
-    // 10. Language.
+    // The language: the saved choice, else the system's when there is a
+    // translation for it, else English. Choosing it also renames the irons'
+    // kind words, which is why the irons are read first.
     setLanguage(chooseStartupLanguage(FMultiLang, FOptions.FLangID, systemLanguageCode()));
     if (!ironsMessage.isEmpty())
         m_prompts.error(this,
                         ironsMessage.text([this](const QString& k) { return translated(k); }));
-    // 11. Default font.
+    // A default font for text shapes that exists on this system.
     if (FOptions.FDefaultFont.isEmpty()) {
         if (FLangID == QLatin1String("ja"))
             FOptions.FDefaultFont = QStringLiteral("メイリオ");
@@ -767,8 +769,8 @@ void TfrmPelm::startUp(const QStringList& arguments) {
         else
             FOptions.FDefaultFont = QStringLiteral("Arial");
     }
-    // 12. The shop catalogues are not built yet.
-    // 13. The document.
+    // The document session, resolving irons, palette entries and layer names
+    // from what was set up above.
     TLoadContext ctx;
     ctx.resolveIron = ironResolverFor(FIrons.FPrickingIronGroups);
     ctx.pallets = &m_palette.entries();
@@ -782,9 +784,9 @@ void TfrmPelm::startUp(const QStringList& arguments) {
     m_palette.selectEntry(0);
     applyCurrentPen(*m_session, m_palette);
     setMemoExpanded(false);
-    // 14. The template repository is not built yet.
-    // 15. The project of the command line, else auto-saved work (never in a
-    //     further window), else an empty document as the first undo step.
+    // The project of the command line, else auto-saved work (never in a
+    // further window, which must not take another window's files), else an
+    // empty document as the first undo step.
     const TCommandLine commandLine = parseCommandLine(arguments);
     const bool opened =
         !commandLine.projectFile.isEmpty() && openProjectFile(commandLine.projectFile);
@@ -793,15 +795,14 @@ void TfrmPelm::startUp(const QStringList& arguments) {
         restoreAutoSavedWork(&restored);
     if (!opened && !restored)
         m_session->resetHistory();
-    // 16. A new program version unpacks its demo projects (the read-me
-    //     window is not built yet).
+    // A new program version unpacks its demo projects.
     unpackDemoProjects(FAppDataPath, FOptions.FLastVersion != QLatin1String("3.0.0"));
     FOptions.FLastVersion = QStringLiteral("3.0.0");
-    // 17. The layers list.
+    // The layers list shows the document now in the session.
     m_layersPanel->rebuildLayerList();
-    // 18. The demo at start-up, unless a project was opened or work was
-    //     recovered (the demo must never replace them) or this is a further
-    //     window, which starts empty; else the single default print page.
+    // The demo at start-up, unless a project was opened or work was
+    // recovered (the demo must never replace them) or this is a further
+    // window, which starts empty; else the single default print page.
     if (FOptions.FLoadDemoProjectAtStartup && !opened && !restored &&
         !commandLine.isAdditionalWindow)
         openDemoProject();

@@ -2,7 +2,7 @@
 
 // The main window. It owns the objects of one running program (the document
 // session, the options, the translation table, the pricking-iron catalogue,
-// the line palette), builds them in the documented start-up order, writes the
+// the line palette), builds them in the order they depend on each other, writes the
 // persistent ones back at shutdown, and turns menu commands and Qt events
 // into calls on them. Every command of the program exists as a named action
 // with its shortcut; the ones whose behaviour is not built yet are disabled.
@@ -97,9 +97,9 @@ public:
                       QWidget* parent = nullptr);
     ~TfrmPelm() override;
 
-    // The documented start-up with the program's parameters (arguments[0] is
-    // the program itself): folders, irons, options, language, document, the
-    // project of the command line or auto-saved work, timers.
+    // Starts the program with its parameters (arguments[0] is the program
+    // itself): folders, irons, options, language, document, the project of
+    // the command line or auto-saved work, timers.
     void startUp(const QStringList& arguments);
 
     // --- commands

@@ -15,6 +15,7 @@
 #include "canvas/ui/LayersPanel.h"
 #include "canvas/ui/ToolTabs.h"
 #include "commands/EditCommands.h"
+#include "commands/PrickingIronCommands.h"
 #include "commands/StitchCommands.h"
 #include "exchange/ExportDrawing.h"
 #include "exchange/ui/ExportOptionsDialog.h"
@@ -200,22 +201,8 @@ void TfrmPelm::openPrickingToolbox() {
     const TPrickingIronToolboxResult res =
         m_prompts.runToolbox ? m_prompts.runToolbox(*m_frmToolbox) : m_frmToolbox->openToolbox();
 
-    // The holes the toolbox's result rebuilds: one undo step for all of them.
-    std::vector<TPM_Path*> holes;
-    for (const auto& p : m_session->document()) {
-        if (p->isHole() && p->FPrickingIron && ((res.accepted && p->FSelected) || res.changed))
-            holes.push_back(p.get());
-    }
-    if (!holes.empty()) {
-        runEdit([&] {
-            auto scope = m_session->beginEdit();
-            for (TPM_Path* h : holes)
-                scope.willChange(h);
-            applyToolboxToHoles(m_session->document(), res.accepted, res.changed, res.selectedIron,
-                                res.reverseBlade);
-            scope.commit();
-        });
-    }
+    // The holes the result reaches change in one undo step.
+    runEdit([&] { applyToolboxResult(*m_session, res); });
     if (res.changed) {
         FIrons.ensureSelectionValid();
         m_ironsPanel->rebuild();

@@ -473,8 +473,9 @@ bool TfrmChangeStitchingHoleType::applyChanges() {
     }
     const TPrickingIronPtr edited = previewIron();
     g->FAvailableBlades = blades.counts;
-    // The iron object itself is changed: every hole punched with it follows.
-    *g->FPrickingIron = *edited;
+    // A new iron object: holes keep the old one until the caller moves them
+    // to this one inside an edit scope, so that undo can bring both back.
+    m_replaced.add(m_cat.replaceIron(row, edited), edited);
     lbPrickingIronGroups->item(row)->setText(edited->FName);
     m_changed = true;
     fillFromSelection();
@@ -557,6 +558,7 @@ TPrickingIronToolboxResult TfrmChangeStitchingHoleType::toolboxResult() const {
     TPrickingIronToolboxResult r;
     r.accepted = QDialog::result() == QDialog::Accepted;
     r.changed = m_changed;
+    r.replacedIrons = m_replaced;
     if (const TPrickingIronGroup* g = m_cat.group(selectedRow()))
         r.selectedIron = g->FPrickingIron;
     r.reverseBlade = reverseBlade();
@@ -565,6 +567,7 @@ TPrickingIronToolboxResult TfrmChangeStitchingHoleType::toolboxResult() const {
 
 TPrickingIronToolboxResult TfrmChangeStitchingHoleType::openToolbox() {
     m_changed = false;
+    m_replaced.clear();
     translate();
     refreshList();
     exec();

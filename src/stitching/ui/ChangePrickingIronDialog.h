@@ -2,9 +2,11 @@
 
 // The Pricking Iron Toolbox: lists the catalogue's irons, edits one at a time
 // with live previews of its hole, adds, deletes and reorders irons. It works
-// directly on the catalogue; what the caller then does to the document's
-// holes is applyToolboxToHoles (UHoleShapes).
+// directly on the catalogue; an edit gives the group a new iron object and
+// reports the replacement, so the document's holes change only when the
+// caller applies the result in an edit scope (applyToolboxResult).
 
+#include "stitching/HoleShapes.h"
 #include "stitching/PrickingIronCatalogue.h"
 
 #include <QDialog>
@@ -60,13 +62,6 @@ struct TToolboxPrompts {
     std::function<bool(QWidget* parent, const QString& text)> confirmDelete;
     // Yes, No or Cancel.
     std::function<QMessageBox::StandardButton(QWidget* parent, const QString& text)> askApply;
-};
-
-struct TPrickingIronToolboxResult {
-    bool accepted = false;         // closed with OK
-    bool changed = false;          // the catalogue was edited while the dialog was open
-    TPrickingIronPtr selectedIron; // the iron of the group selected at closing, or none
-    bool reverseBlade = false;     // "Reverse Blade"
 };
 
 class TfrmChangeStitchingHoleType : public QDialog {
@@ -132,6 +127,7 @@ private:
     TToolboxPrompts m_prompts;
     double m_unitMm = 1.0; // millimetres per shown length unit
     bool m_changed = false;
+    TIronReplacements m_replaced; // since the dialog was opened
     bool m_filling = false;
     // Box values right after filling, to tell untouched fields from edits.
     double m_shownWidth = 0, m_shownHeight = 0, m_shownAngle = 0, m_shownPitch = 0;

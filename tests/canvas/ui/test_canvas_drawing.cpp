@@ -2,7 +2,7 @@
 // releases in pixels, typed lengths, Escape, drags; then the document, the
 // undo history and the painted pixels are checked.
 
-#include "test_canvas_support.h"
+#include "CanvasFixture.h"
 
 #include "base/ui/NumberBox.h"
 #include "canvas/ui/LayersPanel.h"
@@ -17,7 +17,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 
-using namespace canvastest;
+using namespace fixtures;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "../../commands/test_layer_session.h"
+#include "SessionFixture.h"
 #include "base/MultiLang.h"
 #include "base/WindowTranslation.h"
 #include "canvas/ui/LayersPanel.h"
@@ -11,7 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using layertest::SessionFixture;
+using fixtures::SessionFixture;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The main window's commands, menus, keys and language, driven through its
 // actions as a user would.
 
-#include "test_main_window_support.h"
+#include "MainWindowFixture.h"
 
 #include "app/ui/OptionsDialog.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -21,7 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
-using namespace mainwindowtest;
+using namespace fixtures;
 
 namespace {
 
@@ -29,7 +29,7 @@ const QString kCaption = QStringLiteral("Pelmora ver3.0.0");
 const QString kSaveQuestion =
     QStringLiteral("Do you want to save the changes to the current project?");
 
-// The documented action shortcuts, with Ctrl+Alt+H going to alignment and
+// The action shortcuts, with Ctrl+Alt+H going to alignment and
 // Ctrl+Alt+D to deleting a layer (one key cannot run two commands).
 struct Shortcut {
     const char* action;
@@ -210,7 +210,7 @@ TEST_F(MainWindow, CommandsNotBuiltYetAndThoseWithNothingToActOnAreDisabled) {
             << a->objectName().toStdString();
 }
 
-TEST_F(MainWindow, ShortcutsAreTheDocumentedOnesAndNoKeyRunsTwoCommands) {
+TEST_F(MainWindow, ShortcutsAreTheListedOnesAndNoKeyRunsTwoCommands) {
     TfrmPelm& w = start();
     for (const Shortcut& s : kShortcuts) {
         QAction* a = w.action(QString::fromLatin1(s.action));

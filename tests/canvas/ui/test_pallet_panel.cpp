@@ -1,4 +1,4 @@
-#include "../../commands/test_layer_session.h"
+#include "SessionFixture.h"
 #include "base/MultiLang.h"
 #include "base/WindowTranslation.h"
 #include "canvas/ui/PalettePanel.h"
@@ -168,7 +168,7 @@ TEST(PalletPanel, LightModeSwatchesPaintOnWhite) {
 // type unselects its shapes, and showing it again selects nothing.
 TEST(PalletPanel, WiredToASessionClicksRestyleAndHideShapes) {
     Panel t;
-    layertest::SessionFixture f;
+    fixtures::SessionFixture f;
     TPM_Path* a = f.addLine({0, 0}, {10, 0}, 0, true);
     TPM_Path* b = f.addLine({0, 2}, {10, 2}, 0, true);
     QObject::connect(t.panel.get(), &TPalletPanel::entrySelected, [&](int index) {

@@ -1,7 +1,7 @@
 // Start-up, command line, auto-save recovery, the auto-save timer and
 // shutdown of the main window.
 
-#include "test_main_window_support.h"
+#include "MainWindowFixture.h"
 
 #include "app/IniFile.h"
 #include "app/LaunchAnotherInstance.h"
@@ -15,7 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-using namespace mainwindowtest;
+using namespace fixtures;
 
 namespace {
 

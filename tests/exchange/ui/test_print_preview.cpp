@@ -81,7 +81,7 @@ int pdfPages(const QByteArray& pdf) {
 
 } // namespace
 
-TEST(PrintPreview, ControlsStartAsDocumented) {
+TEST(PrintPreview, ControlsStartWithTheirDefaults) {
     TfrmPreview w;
     EXPECT_EQ(w.windowTitle(), "Print Preview");
     EXPECT_DOUBLE_EQ(w.nbPrintLineThickFactor->value(), 1.0);

@@ -101,7 +101,12 @@ TEST(PrickingIronToolbox, ApplyWritesTheEditedIronAndMarksTheDialogChanged) {
 
     t.click("btnPTB_ApplyChange");
     EXPECT_TRUE(t.errors.isEmpty());
-    EXPECT_EQ(t.cat.group(3)->FPrickingIron, before); // the same object, edited in place
+    // The group holds a new iron; the old object, which holes may share,
+    // keeps its values until an edit scope moves the holes to the new one.
+    EXPECT_NE(t.cat.group(3)->FPrickingIron, before);
+    EXPECT_EQ(before->FName, "Diamond 4mm");
+    EXPECT_EQ(before->FPitch, 4.0f);
+    EXPECT_EQ(t.dlg->toolboxResult().replacedIrons.latest(before), t.cat.group(3)->FPrickingIron);
     EXPECT_EQ(t.iron(3).FName, "My diamond");
     EXPECT_EQ(t.iron(3).FBladeType, "L");
     EXPECT_EQ(t.iron(3).FPitch, 3.5f);
@@ -328,7 +333,7 @@ TEST(PrickingIronToolbox, PreviewsDrawTheEditedIron) {
     EXPECT_EQ(t.iron(4).FPitch, 4.5f);
 }
 
-TEST(PrickingIronToolbox, PreviewGeometryFollowsTheDocumentedScales) {
+TEST(PrickingIronToolbox, PreviewGeometryFollowsItsScales) {
     auto iron = std::make_shared<TPrickingIron>();
     iron->FBladeType = QStringLiteral("D");
     iron->FWidth = 0.8f;

@@ -2,7 +2,7 @@
 // click on an outline pricks a ring of holes, Escape ends a stitch, and the
 // toolbox's changes reach the holes as one undo step.
 
-#include "../../canvas/ui/test_canvas_support.h"
+#include "CanvasFixture.h"
 
 #include "base/ui/NumberBox.h"
 #include "canvas/tools/StitchingTool.h"
@@ -12,11 +12,12 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTreeView>
 
-using namespace canvastest;
+using namespace fixtures;
 
 namespace {
 
@@ -151,4 +152,57 @@ TEST_F(StitchingTool, TheToolboxRebuildsTheSelectedHolesAsOneUndoStep) {
     w.action(QStringLiteral("actUndo"))->trigger();
     for (TPM_Path* h : holesOf(w.session()))
         EXPECT_EQ(h->FStitchInversed, reversedBefore);
+}
+
+TEST_F(StitchingTool, AnIronEditedInTheToolboxReachesItsHolesAndUndoBringsBackTheOldIron) {
+    adjustPrompts = [&](TMainWindowPrompts& p) {
+        p.runToolbox = [&](TfrmChangeStitchingHoleType& t) {
+            // The user picks the iron the holes were punched with, widens it
+            // by half a millimetre and applies the change.
+            TPrickingIronCatalogue& irons = window->irons();
+            const int row = irons.indexOfIron(irons.FSelectedPrickingIron.get());
+            EXPECT_GE(row, 0);
+            t.refreshList();
+            t.findChild<QListWidget*>(QStringLiteral("lbPrickingIronGroups"))->setCurrentRow(row);
+            auto* width = t.findChild<TIronNumberBox*>(QStringLiteral("nbWidth1"));
+            width->setValue(width->value() + 0.5);
+            EXPECT_TRUE(t.applyChanges());
+            return t.toolboxResult();
+        };
+    };
+    TfrmPelm& w = startShown(4.0f, {40, 40});
+    key('r');
+    click({0, 0});
+    click({100, 60});
+    key('p');
+    click({50, 0});
+    ASSERT_FALSE(holesOf(w.session()).empty());
+    const TPM_Path& first = *holesOf(w.session()).front();
+    const TPrickingIronPtr oldIron = first.FPrickingIron;
+    ASSERT_TRUE(oldIron);
+    const TPrickingIron oldValues = *oldIron;
+    const TPathData oldOutline = first.FData;
+    const int undoBefore = w.session().undoCount();
+
+    w.action(QStringLiteral("actChangeStitchingHoleShape"))->trigger();
+    EXPECT_EQ(w.session().undoCount(), undoBefore + 1);
+    const TPM_Path& edited = *holesOf(w.session()).front();
+    ASSERT_TRUE(edited.FPrickingIron);
+    EXPECT_NE(edited.FPrickingIron, oldIron);
+    EXPECT_NEAR(edited.FPrickingIron->FWidth, oldValues.FWidth + 0.5f, 1e-4);
+    EXPECT_NE(edited.FData, oldOutline);
+    EXPECT_EQ(edited.FPrickingIron, w.irons().FSelectedPrickingIron); // the tool punches with it
+    const TPathData newOutline = edited.FData;
+
+    w.action(QStringLiteral("actUndo"))->trigger();
+    const TPM_Path& undone = *holesOf(w.session()).front();
+    EXPECT_EQ(undone.FData, oldOutline);
+    ASSERT_EQ(undone.FPrickingIron, oldIron);
+    EXPECT_EQ(undone.FPrickingIron->FWidth, oldValues.FWidth);
+    EXPECT_EQ(undone.FPrickingIron->FPitch, oldValues.FPitch);
+
+    w.action(QStringLiteral("actRedo"))->trigger();
+    const TPM_Path& redone = *holesOf(w.session()).front();
+    EXPECT_EQ(redone.FData, newOutline);
+    EXPECT_NEAR(redone.FPrickingIron->FWidth, oldValues.FWidth + 0.5f, 1e-4);
 }

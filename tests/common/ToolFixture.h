@@ -1,21 +1,19 @@
 #pragma once
 
-// A document session with the canvas tool logic on top, driven the way the
-// canvas widget drives it: mouse events in millimetres with modifiers and
-// the current scale.
+// The shared document session with the canvas tool logic on top, driven the
+// way the canvas widget drives it: mouse events in millimetres with modifiers
+// and the current scale.
 
-#include "ShapeMakers.h"
+#include "SessionFixture.h"
 #include "canvas/ToolController.h"
 #include "canvas/tools/ArcTool.h"
 #include "canvas/tools/EllipseTool.h"
 #include "canvas/tools/LineTool.h"
 #include "canvas/tools/RectangleTool.h"
-#include "session/DocumentSession.h"
 
-#include <QTemporaryDir>
 #include <memory>
 
-namespace tooltest {
+namespace fixtures {
 
 inline TShiftState shift() {
     return {true, false, false};
@@ -27,21 +25,11 @@ inline TShiftState alt() {
     return {false, false, true};
 }
 
-struct ToolFixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TDocumentSession> session;
+struct ToolFixture : SessionFixture {
     std::unique_ptr<TToolController> tools;
     float scale = 10.0f; // pixels per millimetre
 
-    ToolFixture() {
-        TLoadContext ctx;
-        session = std::make_unique<TDocumentSession>(ctx, dir.path());
-        session->clock = [] { return 45000.0; };
-        session->resetHistory();
-        tools = std::make_unique<TToolController>(*session);
-    }
-    TDocumentSession& s() { return *session; }
-    TShapeList& doc() { return session->document(); }
+    ToolFixture() { tools = std::make_unique<TToolController>(*session); }
     TToolController& t() { return *tools; }
     // A search of its own, checking the document before every search.
     TShapeSearch& search() {
@@ -50,18 +38,6 @@ struct ToolFixture {
         return *ownSearch;
     }
     std::unique_ptr<TShapeSearch> ownSearch;
-
-    // Adds a shape through the edit pattern (one undo step), with a new id.
-    TPM_Path* add(TPM_PathPtr p, int layer = 0) {
-        p->updateId(session->nextId());
-        auto scope = session->beginEdit();
-        TPM_Path* r = scope.add(std::move(p), layer);
-        scope.commit();
-        return r;
-    }
-    TPM_Path* addLine(TPointF a, TPointF b, int layer = 0) {
-        return add(shapes::line(a, b), layer);
-    }
 
     TPointerEvent ev(TPointF mm, TShiftState m = {}, TMouseButton b = TMouseButton::Left) const {
         return {mm, m, scale, b};
@@ -87,12 +63,6 @@ struct ToolFixture {
         pressAndMove(a, b, m, steps);
         return up(b, m);
     }
-    int selectedCount() const {
-        int n = 0;
-        for (const auto& p : session->document())
-            n += p->FSelected ? 1 : 0;
-        return n;
-    }
 };
 
-} // namespace tooltest
+} // namespace fixtures

@@ -4,16 +4,16 @@
 // window shown on the offscreen platform, a known view (so millimetres map to
 // known pixels), and mouse presses, moves and releases in pixels on pbox.
 
-#include "test_main_window_support.h"
+#include "MainWindowFixture.h"
 
 #include "canvas/ui/CanvasWidget.h"
 
 #include <QTest>
 #include <cmath>
 
-namespace canvastest {
+namespace fixtures {
 
-class CanvasTest : public mainwindowtest::MainWindowTest {
+class CanvasTest : public MainWindowTest {
 protected:
     // The window shown and active, with scale pixels per millimetre and the
     // world origin at origin (pixels of the canvas).
@@ -71,4 +71,4 @@ protected:
     TCanvasWidget* canvas = nullptr;
 };
 
-} // namespace canvastest
+} // namespace fixtures

@@ -4,6 +4,7 @@
 // outside services answer from queues and record what they were asked, and
 // small project files written with the program's own writer.
 
+#include "SessionFixture.h"
 #include "app/AppPaths.h"
 #include "canvas/ui/MainWindow.h"
 #include "model/ProjectFile.h"
@@ -15,7 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace mainwindowtest {
+namespace fixtures {
 
 struct TRecordedPrompts {
     QStringList questions; // every Yes/No(/Cancel) question, in order
@@ -104,15 +105,10 @@ protected:
         return *window;
     }
     QString dataFile(const QString& name) const { return QDir(dataFolder).filePath(name); }
-    // Adds one line through the session's edit pattern (one undo step).
+    // Adds one line in the starting pen through the session's edit pattern
+    // (one undo step).
     void addLine(TPointF a, TPointF b) {
-        TDocumentSession& s = window->session();
-        auto shape =
-            std::make_unique<TPM_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, s.nextId());
-        shape->drawLinePath(a, b);
-        auto scope = s.beginEdit();
-        scope.add(std::move(shape), 0);
-        scope.commit();
+        fixtures::addShape(window->session(), fixtures::penLine(a, b));
     }
 
     TRecordedPrompts rec;
@@ -124,4 +120,4 @@ protected:
     std::unique_ptr<TfrmPelm> window;
 };
 
-} // namespace mainwindowtest
+} // namespace fixtures
