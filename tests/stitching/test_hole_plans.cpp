@@ -2,51 +2,26 @@
 // leave the document as it is; the stitching commands make exactly the
 // planned holes in one undo step and chain them.
 
+#include "SessionFixture.h"
 #include "commands/StitchCommands.h"
 #include "model/ShapeList.h"
 #include "model/ShapeRecord.h"
-#include "session/DocumentSession.h"
 #include "stitching/HolePlacement.h"
-#include "stitching/PrickingIronCatalogue.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
-struct PlanFixture {
-    QTemporaryDir dir;
-    TPrickingIronGroups irons;
-    std::unique_ptr<TDocumentSession> session;
+// The shared session, the first catalogue iron and settings at its pitch.
+struct PlanFixture : fixtures::SessionFixture {
     TPrickingIronPtr iron;
     TStitchSettings settings;
 
     PlanFixture() {
-        addBuiltInIrons(irons, false, QStringLiteral("en"));
-        TLoadContext ctx;
-        ctx.resolveIron = ironResolverFor(irons);
-        session = std::make_unique<TDocumentSession>(ctx, dir.path());
         iron = irons.front()->FPrickingIron;
         settings.basePitch = iron->FPitch;
     }
-    TShapeList& doc() { return session->document(); }
-    TPM_Path* line(TPointF a, TPointF b) {
-        auto p =
-            std::make_unique<TPM_Path>(0, 0xFF00FFFFu, 1.5f, TStrokeDash::Solid, session->nextId());
-        p->drawLinePath(a, b);
-        auto scope = session->beginEdit();
-        TPM_Path* r = scope.add(std::move(p), session->activeLayer());
-        scope.commit();
-        return r;
-    }
-    std::vector<TPM_Path*> holes() {
-        std::vector<TPM_Path*> r;
-        for (const auto& p : doc())
-            if (p->isHole())
-                r.push_back(p.get());
-        return r;
-    }
+    TPM_Path* line(TPointF a, TPointF b) { return addLine(a, b, session->activeLayer()); }
 };
 
 } // namespace
