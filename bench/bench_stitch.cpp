@@ -3,11 +3,11 @@
 // places the holes and records the undo step. The goal is a ring around a
 // 2 m outline of Bezier curves in under 50 ms.
 
+#include "canvas/tools/StitchingTool.h"
 #include "geometry/PathMeasure.h"
 #include "model/ShapeList.h"
 #include "session/DocumentSession.h"
 #include "stitching/PrickingIronCatalogue.h"
-#include "stitching/StitchPlacement.h"
 
 #include <QDir>
 #include <benchmark/benchmark.h>

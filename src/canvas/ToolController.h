@@ -1,147 +1,98 @@
 #pragma once
 
-// The canvas's mouse and tool logic without a window: the current tool and
-// its clicked points, the snapped cursor, clicks that draw shapes or select
-// them, selection rectangles, double clicks, and dragging shapes, end points
-// and Bezier control points. The canvas widget converts each Qt event into
-// millimetres (the view transform without snapping) and forwards it with the
-// modifiers and the current scale; the answer tells the window what to
-// refresh. Every change of the document goes through the session's edit
-// scope, so each finished shape, drop or edit is one undo step.
+// The canvas's tools without a window: one object of each built tool (see
+// canvas/tools/CanvasTool.h), the active one, and the routing of the canvas
+// widget's events to it. The widget converts each Qt event into millimetres
+// (the view transform without snapping) and forwards it with the modifiers
+// and the current scale; the answer tells the window what to refresh and what
+// to report. The controller notes the pointer in the shared tool context
+// before each event and keeps the selection order after it; what a click, a
+// drag or Esc does is the active tool's business. It also turns what the
+// tools draw into the renderer's overlay.
 
-#include "canvas/DrawingTools.h"
+#include "canvas/CanvasEvents.h"
 #include "canvas/Snapping.h"
 #include "canvas/ToolState.h"
+#include "canvas/tools/ToolContext.h"
 
-#include <Qt>
-#include <functional>
+#include <QChar>
+#include <QString>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class TCanvasTool;
 class TDocumentSession;
-
-enum class TMouseButton { Left, Right, Middle };
-
-// One mouse event as the canvas passes it on.
-struct TPointerEvent {
-    TPointF mm;          // cursor in millimetres, converted without snapping
-    TShiftState mods;    // modifier keys held
-    float scale = 10.0f; // pixels per millimetre (the view's horizontal scale)
-    TMouseButton button = TMouseButton::Left;
-};
-
-enum class TContextMenu {
-    None,
-    BezierControlPoint, // pmForBezierControlPoints
-    SelectedItems,      // pmForSelectedItems
-};
-
-// What the window does after an event.
-struct TCanvasResponse {
-    bool repaint = false;              // repaint the canvas
-    bool commandStatesChanged = false; // refreshCommandStates
-    TPM_Path* shapeInfo = nullptr;     // showShapeInfo for this shape (not owned)
-    // Alt + Ctrl click: the line type of the shape under the cursor becomes
-    // the selected palette entry.
-    std::optional<int> pickPalletIndex;
-    // A double click found nothing on the active layer: activate the layer of
-    // the shape under the cursor (actLayer_ActivateLayerOfSelectedShape).
-    bool activateLayerOfShapeUnderCursor = false;
-    // Text tool clicked on empty canvas: start a new text here.
-    std::optional<TPointF> startTextAt;
-    // A text shape became selected by a click: start editing it.
-    TPM_Path* editText = nullptr;
-    TContextMenu contextMenu = TContextMenu::None;
-    bool contextLineCommands = false; // the right-clicked shape is a LINE
-    bool contextGoldenSpiral = false; // the right-clicked shape is an ARC
-    // A release 1 pixel or more from its press that ended nothing: the
-    // distance in pixels (the status bar reports it).
-    std::optional<double> releaseAwayPx;
-    bool toolChanged = false;
-};
-
-// The settings and view facts the canvas logic reads besides the tab bar.
-struct TCanvasOptions {
-    const TPalletList* pallets = nullptr; // not owned; null: the session's palette
-    bool ignoreLayer = false;             // layer-ignore mode
-    bool showGrid = true;
-    float gridTick = 1.0f;   // millimetres
-    bool scaleShown = false; // the on-canvas scale is shown (highlights follow it)
-    bool highlightSnapTargets = true;
-    bool incrementalSelectionMode = false;
-    bool mentoriWithoutCtrl = true;
-    // Candidate points of the stitching tool's next press (not owned; may be
-    // null): snap targets after the shapes' own points.
-    const std::vector<TPointF>* stitchPreviewPoints = nullptr;
-};
-
-// Everything the painter draws for the tools on top of the document.
-struct TCanvasOverlay {
-    std::optional<TPointF> snappedPoint; // filled circle (none while Ctrl is held)
-    std::vector<TPointF> clickedPoints;  // yellow circles of 1 pixel
-    std::vector<TPointF> snapPoints;     // the extra snap points
-    TToolPreview toolPreview;
-    std::optional<TRectF> rangeRect; // the selection rectangle, millimetres
-    std::vector<TSnapHighlight> highlights;
-    std::optional<TPointF> gripPoint; // blue circle while shapes are dragged
-    // Shapes as an end-point or control-point drag will leave them (owned by
-    // the controller; valid until the next event).
-    std::vector<const TPM_Path*> dragPreviewShapes;
-    // The Bezier whose control points are being edited (handles shown).
-    const TPM_Path* editedBezier = nullptr;
-    // While shapes are dragged their intersections are stale: skip them.
-    bool hideIntersectionsOfSelected = false;
-    // Lines a dragged circle touches or nearly touches (at most two).
-    std::vector<const TPM_Path*> tangencyLines;
-    bool showIntersections = false;
-};
+class TNotchTool;
+class TSelectTool;
+class TStitchingTool;
+class TTrimTool;
+class TViewTransform;
+struct TToolOverlay;
 
 class TToolController {
 public:
+    // The session is not owned and must outlive the controller.
     explicit TToolController(TDocumentSession& session);
     ~TToolController();
     TToolController(const TToolController&) = delete;
     TToolController& operator=(const TToolController&) = delete;
 
-    TToolSettings settings;
+    TToolSettings settings;      // the top tab bar's values
+    TCornerToolSettings corners; // the beveling and trimming tabs
     TCanvasOptions options;
 
-    // The click of a tool whose clicks act on what is drawn rather than make
-    // shapes here (stitching, trimming): called with the click point (the
-    // snapped point unless Ctrl is held) before the selection click; true
-    // when the click was used, which skips the selection click.
-    std::function<bool(TPointF pt, const TPointerEvent& ev, TCanvasResponse& r)> onToolClick;
-
     // --- tools
-    // The tool button click (also after a hot key). Tools not built yet are
-    // refused (false) and change nothing.
-    bool chooseTool(TToolKind kind, TCanvasResponse* response = nullptr);
+    // The tool button click (also after a hot key). A tool that is not built
+    // is refused: toolChanged stays false and nothing changes.
+    TCanvasResponse chooseTool(TToolKind kind);
     // A typed character: the tool of its hot key, when it has one.
-    bool chooseToolByKey(QChar ch, TCanvasResponse* response = nullptr);
-    TToolKind currentTool() const { return m_tool; }
-    std::optional<TToolKind> lastUsedTool() const { return m_lastUsedTool; }
+    TCanvasResponse chooseToolByKey(QChar ch);
+    TToolKind currentTool() const;
+    // The built tool of that kind, or null.
+    TCanvasTool* tool(TToolKind kind) const;
+    // Puts a tool in place of the one of its kind, or adds a kind not built
+    // (a tool under construction, a test's probe). When the replaced tool is
+    // active, Select is chosen first. The Select tool, whose gestures every
+    // tool shares, is not replaced: false.
+    bool installTool(std::unique_ptr<TCanvasTool> tool);
+    std::optional<TToolKind> lastUsedTool() const { return m_ctx.lastUsedTool; }
     const QString& topTab() const { return m_topTab; }
-    const std::vector<TPointF>& clickedPoints() const { return m_clicked; }
-    const std::vector<TPointF>& snapPoints() const { return m_snapPoints; }
+    const std::vector<TPointF>& clickedPoints() const { return m_ctx.clicked; }
+    const std::vector<TPointF>& snapPoints() const { return m_ctx.snapPoints; }
     // actSetAsSnapPoint: the point becomes an extra snap target.
-    void addSnapPoint(TPointF p) { m_snapPoints.push_back(p); }
-    bool showIntersections() const { return m_showIntersections; }
-    void setShowIntersections(bool on) { m_showIntersections = on; }
-    bool shapeCreated() const { return m_shapeCreated; }
+    void addSnapPoint(TPointF p) { m_ctx.snapPoints.push_back(p); }
+    bool showIntersections() const { return m_ctx.showIntersections; }
+    void setShowIntersections(bool on) { m_ctx.showIntersections = on; }
+    // Intersection markers are drawn now: shown, and no shapes dragged (their
+    // intersections are stale until the drop).
+    bool intersectionMarkersShown() const;
+    bool shapeCreated() const { return m_ctx.shapeCreated; }
+
+    // The stitching tool, the notching mode of the trimming tool.
+    TStitchingTool& stitching();
+    const TNotchTool& notch() const;
+    // "Notching Mode" switched: a waiting notch is dropped.
+    void setNotchMode(bool on);
+    // An iron or blade count was chosen in the irons tree: the stitching tool
+    // takes it and recomputes its candidate points.
+    void chooseIron(const TPrickingIronPtr& iron, int blades);
 
     // --- events (millimetres, modifiers, scale)
     TCanvasResponse mouseDown(const TPointerEvent& ev);
     TCanvasResponse mouseMove(const TPointerEvent& ev);
     TCanvasResponse mouseUp(const TPointerEvent& ev);
     TCanvasResponse doubleClick(const TPointerEvent& ev);
-    // Esc, as far as tools, drags and the selection go.
+    // Esc: first a step of the tool's own (a stitch in progress ends, a notch
+    // waiting for its second click is dropped), then drags, then the clicked
+    // points, the selection, and back to Select or to the last tool.
     TCanvasResponse escape();
     // A modifier key went down or up without a mouse event (Shift shows its
     // constraint in the rubber band at once).
     void modifiersChanged(TShiftState mods, TCanvasResponse* response = nullptr);
-    // Alt + wheel with the arc tool steps the radius or semicircle box;
-    // true when the wheel was used here.
+    // The wheel with modifiers (Alt + wheel with the arc tool steps the radius
+    // or semicircle box); true when the active tool used it.
     bool wheel(int delta, TShiftState mods);
 
     // --- state for painting and the status bar
@@ -149,26 +100,32 @@ public:
     std::optional<TPointF> stickyPoint() const;
     // The cursor as the tools take it: the snapped point unless Ctrl is
     // held, else the cursor rounded to 0.001 mm.
-    TPointF snappedCursor() const;
+    TPointF snappedCursor() const { return m_ctx.snappedCursor(); }
+    // What the tools draw, in millimetres.
     TCanvasOverlay overlay() const;
-    bool isShapeDragging() const { return bool(m_shapeDrag); }
-    bool isEdgeDragging() const { return !m_edges.empty(); }
-    bool isControlPointEditing() const { return bool(m_cpEdit); }
-    bool isRangeSelecting() const { return m_rangeSelecting; }
+    // The same in the renderer's terms at this view, with what the active
+    // tool paints itself.
+    TToolOverlay overlay(const TViewTransform& view, const TOverlayStyle& style) const;
+    bool isShapeDragging() const;
+    bool isEdgeDragging() const;
+    bool isControlPointEditing() const;
+    bool isRangeSelecting() const;
     // The grip point set by the user for the next drags (actSetAsSnapPoint on
     // the selection); cleared with nullopt.
     void setManualGripPoint(std::optional<TPointF> p);
 
     // --- selection
-    void deselectAllShapes();
-    // Selects the shapes wholly inside the rectangle on visible layers: on the
-    // active layer with a visible palette entry, every layer with Alt, no
-    // holes with Shift; Ctrl adds to the selection. Groups are completed.
-    // Returns the number of shapes selected afterwards.
+    void deselectAllShapes() { m_ctx.deselectAllShapes(); }
+    // Selects the shapes wholly inside the rectangle (see
+    // TSelectTool::selectInRectangle); returns the number selected afterwards.
     int selectInRectangle(TPointF a, TPointF b, TShiftState mods);
     // The shapes under a point (see TShapeSearch::hitTestShapes).
     std::vector<TPM_Path*> hitTestShapes(TPointF pt, float scale, bool wideTolerance,
-                                         bool allLayers, bool insideTest, bool nearestOnly);
+                                         bool allLayers, bool insideTest, bool nearestOnly) {
+        return m_ctx.hitTestShapes(pt, scale, wideTolerance, allLayers, insideTest, nearestOnly);
+    }
+    // The selected shapes in the order they were selected.
+    const std::vector<TPM_Path*>& selectionOrder() const { return m_ctx.selectionOrder(); }
 
     // --- the control-point menu (after a right click on a control point)
     bool bezierCpMakeOpponentFlat();
@@ -184,96 +141,19 @@ public:
     TShapeSearch& search() { return m_search; }
 
 private:
-    struct TShapeDrag;
-    struct TEdgeDrag;
-    struct TCpEdit;
-    struct TCpRef {
-        TPM_Path* shape = nullptr;
-        bool isCP1 = true;
-    };
-
     // Every mouse event starts here: the index is checked, the modifiers and
     // cursor noted, and a drag whose document was replaced is dropped.
     void beginEvent(const TPointerEvent& ev);
-    TVisibilityContext visibility() const;
-    TSnapQuery stickyQuery(float scale) const;
-    void updateSticky(const TPointerEvent& ev);
-    void updateHighlights(const TPointerEvent& ev);
-    bool anySelected() const;
-    bool keepsSelectionOnClick(TShiftState m) const;
-    bool sessionUnchangedSinceDragStart() const;
-    void abandonDrags();
-    void rememberDragStart();
-
-    // clicks
-    void handleClick(const TPointerEvent& ev, TCanvasResponse& r);
-    void toolPoint(TPointF pt, const TPointerEvent& ev, TCanvasResponse& r);
-    void selectionClick(const TPointerEvent& ev, TCanvasResponse& r);
-    void rightClick(const TPointerEvent& ev, TCanvasResponse& r);
-    TPM_Path* addShapes(std::vector<TPM_PathPtr> shapes);
-    void startLine(TPointF start);
-
-    // drags
-    void tryStartDrag(const TPointerEvent& ev, TCanvasResponse& r);
-    bool startEdgeDrag(const TPointerEvent& ev);
-    bool startShapeDrag(const TPointerEvent& ev);
-    void dragShapes(const TPointerEvent& ev);
-    void dropShapes(const TPointerEvent& ev, TCanvasResponse& r);
-    void updateEdgePreviews(const TPointerEvent& ev);
-    void dropEdges(const TPointerEvent& ev, TCanvasResponse& r);
-    void dropControlPoint(const TPointerEvent& ev, TCanvasResponse& r);
-    std::optional<TCpRef> controlPointAt(TPointF pt, float scale);
-    TPM_Path* joinedBezier(const TPM_Path* bezier, bool atStart);
-    bool applyToOpponent(bool flat, bool sameLength);
-    std::vector<TPM_Path*> connectedChain(TPM_Path* first, bool anyLayer);
+    // After an event that may have changed the selection.
+    void afterEvent(const TCanvasResponse& r);
+    bool switchTool(TToolKind kind, TCanvasResponse& r);
+    TCanvasTool& active() const { return *m_ctx.m_active; }
+    TSelectTool& select() const { return *m_ctx.m_select; }
+    TTrimTool* trimTool() const;
 
     TDocumentSession& m_session;
     TShapeSearch m_search;
-
-    TToolKind m_tool = TToolKind::Select;
-    std::optional<TToolKind> m_lastUsedTool;
+    TToolContext m_ctx;
+    std::map<TToolKind, std::unique_ptr<TCanvasTool>> m_tools;
     QString m_topTab = QStringLiteral("tabTop_Home");
-    std::vector<TPointF> m_clicked;
-    std::vector<TPointF> m_snapPoints;
-    std::vector<TPointF> m_refDirs; // reference directions at the line's start
-    bool m_shapeCreated = false;
-    bool m_showIntersections = false;
-
-    // pointer state
-    bool m_mouseDown = false;
-    TMouseButton m_pressButton = TMouseButton::Left;
-    TPointF m_firstMm;
-    TPointF m_lastMm;
-    TShiftState m_lastMods;
-    float m_scale = 10.0f;
-    std::optional<TSnapTarget> m_sticky;
-    std::optional<TSnapTarget> m_pressSticky; // the snap target when the button went down
-    std::vector<TSnapHighlight> m_highlights;
-    bool m_doubleClicked = false;
-    bool m_rangeSelecting = false;
-    bool m_pressMoved = false;
-    bool m_dragTried = false; // this press already looked for something to drag
-
-    // drags
-    std::unique_ptr<TShapeDrag> m_shapeDrag;
-    std::vector<TEdgeDrag> m_edges;
-    std::unique_ptr<TCpEdit> m_cpEdit;
-    std::optional<TPointF> m_manualGrip;
-    struct TGuard {
-        const void* doc = nullptr;
-        int undo = 0;
-        int redo = 0;
-    } m_guard;
-    std::vector<const TPM_Path*> m_tangencyLines;
-
-    // menus
-    TPM_Path* m_lastRightClickItem = nullptr; // checked against the document before use
-    std::optional<TCpRef> m_cpMenuTarget;
 };
-
-// A point in millimetres rounded to 0.001 mm (half to even), as the view
-// converts the cursor.
-TPointF roundToMicron(TPointF p);
-
-// The modifier keys of a Qt event.
-TShiftState shiftStateFrom(Qt::KeyboardModifiers mods);

@@ -38,8 +38,10 @@ struct TToolInfo {
     const char* captionText; // English caption
     const char* topTab;      // tab of the top bar shown when the tool is chosen
     bool clearsSelection;    // choosing the tool clears the selection
-    bool available;          // built in this version; the others are shown disabled
     bool drawsShapes;        // a drawing tool: its clicks make shapes and never select
+    // Built in this version (a tool class is registered in
+    // canvas/tools/ToolRegistry.cpp); the others are shown disabled.
+    bool available = false;
 };
 
 // Every tool of the tool group, in tool-bar order.
@@ -96,5 +98,7 @@ struct TToolSettings {
 
 // The largest value the length boxes accept.
 constexpr float kMaxToolLength = 100000.0f;
+// A length a box may hold: positive, finite and at most kMaxToolLength.
+bool validToolLength(float v);
 // Radius of a dot made by the dot tool (millimetres).
 constexpr float kDotRadius = 0.45f;

@@ -5,6 +5,7 @@
 #include "app/Options.h"
 #include "base/Error.h"
 #include "base/JsonWriter.h"
+#include "commands/StitchCommands.h"
 #include "exchange/ExportDrawing.h"
 #include "exchange/PrintLayout.h"
 #include "exchange/PrintPage.h"
@@ -15,7 +16,6 @@
 #include "render/Renderer.h"
 #include "render/ViewTransform.h"
 #include "session/DocumentSession.h"
-#include "stitching/StitchPlacement.h"
 
 #include <QDir>
 #include <QFile>

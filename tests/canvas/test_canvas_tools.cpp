@@ -4,8 +4,11 @@
 // Also the Edit menu's commands on the selection.
 
 #include "SessionFixture.h"
-#include "canvas/CanvasTools.h"
+#include "canvas/ToolController.h"
+#include "canvas/tools/StitchingTool.h"
+#include "canvas/tools/TrimTool.h"
 #include "commands/EditCommands.h"
+#include "render/Renderer.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -13,14 +16,14 @@
 namespace {
 
 struct Fixture : fixtures::SessionFixture {
-    std::unique_ptr<TCanvasTools> tools;
+    std::unique_ptr<TToolController> tools;
     float scale = 10.0f;
 
-    Fixture() { tools = std::make_unique<TCanvasTools>(*session); }
+    Fixture() { tools = std::make_unique<TToolController>(*session); }
     TPointerEvent ev(TPointF mm, TShiftState m = {}) const {
         return {mm, m, scale, TMouseButton::Left};
     }
-    TCanvasToolResponse click(TPointF mm, TShiftState m = {}) {
+    TCanvasResponse click(TPointF mm, TShiftState m = {}) {
         tools->mouseMove(ev(mm, m));
         tools->mouseDown(ev(mm, m));
         return tools->mouseUp(ev(mm, m));
@@ -54,7 +57,7 @@ TEST(CanvasToolsBevel, ClickingTwoLinesOfACornerRoundsIt) {
     const int undoBefore = f.session->undoCount();
     f.click({25, 0});
     EXPECT_TRUE(f.ofType(ShapeType::Arc).empty()); // one line: nothing yet
-    const TCanvasToolResponse r = f.click({0, 25});
+    const TCanvasResponse r = f.click({0, 25});
     EXPECT_FALSE(r.hasMessage());
     const auto arcs = f.ofType(ShapeType::Arc);
     ASSERT_EQ(arcs.size(), 1u);
@@ -75,7 +78,7 @@ TEST(CanvasToolsBevel, ParallelLinesAreRefusedWithAMessageAndStayAsTheyWere) {
     f.tools->chooseTool(TToolKind::Beveling);
     f.click({25, 0});
     const int undoBefore = f.session->undoCount();
-    const TCanvasToolResponse r = f.click({25, 10});
+    const TCanvasResponse r = f.click({25, 10});
     EXPECT_TRUE(r.hasMessage());
     EXPECT_TRUE(f.ofType(ShapeType::Arc).empty());
     EXPECT_TRUE(joins(*f.doc().at(0), {0, 0}, {50, 0}));
@@ -92,7 +95,7 @@ TEST(CanvasToolsTrim, AClickRemovesTheStretchBetweenTheCrossingsAroundIt) {
     f.line({20, -5}, {20, 5});
     ASSERT_TRUE(f.tools->chooseTool(TToolKind::Trimming).toolChanged);
     const int undoBefore = f.session->undoCount();
-    const TCanvasToolResponse r = f.click({15, 0});
+    const TCanvasResponse r = f.click({15, 0});
     EXPECT_FALSE(r.hasMessage());
     std::vector<TPM_Path*> horizontal;
     for (TPM_Path* l : f.ofType(ShapeType::Line)) {
@@ -109,7 +112,7 @@ TEST(CanvasToolsTrim, AnOvalIsRefusedWithItsMessage) {
     Fixture f;
     f.add(shapes::ellipse({0, 0}, 30, 20));
     f.tools->chooseTool(TToolKind::Trimming);
-    const TCanvasToolResponse r = f.click({15, 0});
+    const TCanvasResponse r = f.click({15, 0});
     EXPECT_EQ(r.message.key, QStringLiteral("OvalTrimmingNotSupported"));
     EXPECT_EQ(f.doc().count(), 1);
 }
@@ -145,7 +148,7 @@ TEST(CanvasToolsStitch, AClickOnAClosedOutlinePricksARingAndReportsIt) {
     f.rectangle({0, 0}, {100, 60});
     f.tools->chooseTool(TToolKind::Stitch);
     f.tools->chooseIron(f.irons.front()->FPrickingIron, 1);
-    const TCanvasToolResponse r = f.click({50, 0});
+    const TCanvasResponse r = f.click({50, 0});
     ASSERT_TRUE(r.stitched);
     EXPECT_TRUE(r.stitched->isRing);
     EXPECT_GT(r.stitched->holesMade, 10);

@@ -27,7 +27,7 @@ TEST(ToolSwitch, TableAndAvailability) {
     ToolFixture f;
     // Every built tool can be chosen; every other one is listed but refused.
     for (const TToolInfo& info : toolTable()) {
-        EXPECT_EQ(f.t().chooseTool(info.kind), info.available) << info.buttonName;
+        EXPECT_EQ(f.t().chooseTool(info.kind).toolChanged, info.available) << info.buttonName;
         if (info.available)
             EXPECT_EQ(f.t().currentTool(), info.kind);
         else
@@ -41,7 +41,7 @@ TEST(ToolSwitch, TableAndAvailability) {
     EXPECT_EQ(toolForKey(QChar('V')), TToolKind::Arc);
     EXPECT_EQ(toolForKey(QChar('#')), TToolKind::Dimension);
     EXPECT_FALSE(toolForKey(QChar('9')));
-    EXPECT_FALSE(f.t().chooseToolByKey(QChar('w'))); // tracing images: not built yet
+    EXPECT_FALSE(f.t().chooseToolByKey(QChar('w')).toolChanged); // tracing images: not built yet
 }
 
 TEST(ToolSwitch, ModifiersFromQt) {
@@ -732,16 +732,15 @@ TEST(TabBoxes, LineLengthAndEllipseSize) {
 
 TEST(Previews, WhatEachToolShowsInProgress) {
     TToolSettings s;
-    const std::vector<TPointF> none;
     // Rectangle: the outline and four length labels.
-    TToolPreview p = toolPreview(TToolKind::Rect, {{0, 0}}, {30, 20}, false, s, none, 10);
+    TToolPreview p = TRectangleTool().preview({{0, 0}}, {30, 20}, false, s);
     ASSERT_EQ(p.strokes.size(), 1u);
     ASSERT_EQ(p.labels.size(), 4u);
     EXPECT_EQ(p.labels[0].length, 30.0);
     EXPECT_EQ(p.labels[0].at, TPointF(15, 0));
     EXPECT_EQ(p.labels[2].length, 20.0);
     // Ellipse: width 30 px above the centre, height at it, a dot at it.
-    p = toolPreview(TToolKind::Ellipse, {{5, 5}}, {8, 9}, false, s, none, 10);
+    p = TEllipseTool().preview({{5, 5}}, {8, 9}, false, s);
     ASSERT_EQ(p.labels.size(), 2u);
     EXPECT_EQ(p.labels[0].prefix, "Width=");
     EXPECT_EQ(p.labels[0].length, 6.0);
@@ -756,10 +755,10 @@ TEST(Previews, WhatEachToolShowsInProgress) {
     // the centre-line colour after two.
     s.arcMode = TArcMode::Radius;
     s.arcRadius = 10;
-    p = toolPreview(TToolKind::Arc, {{0, 0}}, {12, 0}, false, s, none, 10);
+    p = TArcTool().preview({{0, 0}}, {12, 0}, false, s);
     EXPECT_EQ(p.strokes.size(), 2u);
     EXPECT_FALSE(p.centrelineColour);
-    p = toolPreview(TToolKind::Arc, {{0, 0}, {12, 0}}, {6, 5}, false, s, none, 10);
+    p = TArcTool().preview({{0, 0}, {12, 0}}, {6, 5}, false, s);
     EXPECT_EQ(p.strokes.size(), 1u);
     EXPECT_TRUE(p.centrelineColour);
     ASSERT_EQ(p.labels.size(), 2u);
@@ -768,9 +767,9 @@ TEST(Previews, WhatEachToolShowsInProgress) {
     EXPECT_EQ(p.labels[1].length, 10.0);
     // Three points: a line after one point.
     s.arcMode = TArcMode::ThreePoints;
-    p = toolPreview(TToolKind::Arc, {{0, 0}}, {12, 0}, false, s, none, 10);
+    p = TArcTool().preview({{0, 0}}, {12, 0}, false, s);
     ASSERT_EQ(p.strokes.size(), 1u);
     EXPECT_EQ(p.strokes[0].count(), 2);
     // Nothing in progress: nothing to draw.
-    EXPECT_TRUE(toolPreview(TToolKind::Line, {}, {1, 1}, false, s, none, 10).isEmpty());
+    EXPECT_TRUE(TLineTool().preview({}, {1, 1}, false, s).isEmpty());
 }

@@ -6,6 +6,10 @@
 
 #include "SessionFixture.h"
 #include "canvas/ToolController.h"
+#include "canvas/tools/ArcTool.h"
+#include "canvas/tools/EllipseTool.h"
+#include "canvas/tools/LineTool.h"
+#include "canvas/tools/RectangleTool.h"
 
 #include <memory>
 

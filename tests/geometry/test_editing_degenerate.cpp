@@ -7,7 +7,7 @@
 
 #include "SessionFixture.h"
 #include "ShapeMakers.h"
-#include "canvas/NotchTool.h"
+#include "canvas/tools/TrimTool.h"
 #include "commands/CornerCommands.h"
 #include "geometry/PathMeasure.h"
 #include "model/ShapeList.h"

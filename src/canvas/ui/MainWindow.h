@@ -9,7 +9,8 @@
 
 #include "app/Options.h"
 #include "base/MultiLang.h"
-#include "canvas/CanvasTools.h"
+#include "canvas/ToolController.h"
+#include "canvas/tools/StitchingTool.h"
 #include "commands/LayerCommands.h"
 #include "exchange/ExportOptions.h"
 #include "model/LinePalette.h"
@@ -145,7 +146,7 @@ public:
     TMainWindowIniSettings& iniSettings() { return FIniSettings; }
     const TPalletList& pallets() const { return m_palette.entries(); }
     TLinePalette& linePalette() { return m_palette; }
-    TCanvasTools& tools() { return *m_tools; }
+    TToolController& tools() { return *m_tools; }
     TLayerViewState& layerState() { return m_layerState; }
     TPrickingIronCatalogue& irons() { return FIrons; }
     const TMultiLang& multiLang() const { return FMultiLang; }
@@ -213,7 +214,7 @@ private:
     TPointerEvent pointerEvent(TPointF pos, Qt::KeyboardModifiers mods, Qt::MouseButton button);
     // After an event of the tools: what the response asks for; hoverOnly
     // repaints the overlays alone.
-    void handleToolResponse(const TCanvasToolResponse& r, bool hoverOnly = false);
+    void handleToolResponse(const TCanvasResponse& r, bool hoverOnly = false);
     void canvasPressed(TPointF pos, Qt::MouseButton button, Qt::KeyboardModifiers mods);
     void canvasMoved(TPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
     void canvasReleased(TPointF pos, Qt::MouseButton button, Qt::KeyboardModifiers mods);
@@ -252,7 +253,7 @@ private:
     TLinePalette m_palette; // its stored values live in FIniSettings.FPallets
     TLayerViewState m_layerState;
     std::unique_ptr<TDocumentSession> m_session;
-    std::unique_ptr<TCanvasTools> m_tools;
+    std::unique_ptr<TToolController> m_tools;
     TExportOptions m_exportOptions;
     bool m_dblClickWarning = false; // a double click on a palette entry was refused
     bool m_middlePressed = false;

@@ -12,6 +12,8 @@
 #include "base/Error.h"
 #include "base/ui/NumberBox.h"
 #include "canvas/StatusInfo.h"
+#include "canvas/tools/EllipseTool.h"
+#include "canvas/tools/LineTool.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/EditPaletteDialog.h"
 #include "canvas/ui/LayersPanel.h"
@@ -58,7 +60,7 @@ TMouseButton toolButtonOf(Qt::MouseButton b) {
 // The parts that need the document session
 
 void TfrmPelm::createSessionParts() {
-    m_tools = std::make_unique<TCanvasTools>(*m_session);
+    m_tools = std::make_unique<TToolController>(*m_session);
 
     // The layers panel owns the layer commands; the window's menus show them.
     m_layersPanel = new TLayersPanel(*m_session, m_layerState, gbLayers);
@@ -134,11 +136,11 @@ void TfrmPelm::connectCanvas() {
     });
     connect(m_toolTabs, &TToolTabs::lineLengthEntered, this, [this] {
         readToolSettings();
-        setSelectedLinesLength(*m_session, m_tools->controller().settings.lineLength);
+        setSelectedLinesLength(*m_session, m_tools->settings.lineLength);
     });
     connect(m_toolTabs, &TToolTabs::ellipseSizeEntered, this, [this] {
         readToolSettings();
-        setSelectedEllipsesSize(*m_session, m_tools->controller().settings);
+        setSelectedEllipsesSize(*m_session, m_tools->settings);
     });
     for (TNumberBox* b : m_toolTabs->numberBoxes())
         b->setLengthHintSettings(&FOptions.FLengthFormatSettings);
@@ -151,7 +153,7 @@ void TfrmPelm::connectPanels() {
         refreshCommandStates();
     });
     connect(m_layersPanel, &TLayersPanel::shapesDeselected, this, [this] {
-        m_tools->controller().deselectAllShapes();
+        m_tools->deselectAllShapes();
         repaintCanvas();
         refreshCommandStates();
     });
@@ -220,7 +222,7 @@ void TfrmPelm::connectPanels() {
 // Tools
 
 bool TfrmPelm::chooseTool(TToolKind kind) {
-    const TCanvasToolResponse r = m_tools->chooseTool(kind);
+    const TCanvasResponse r = m_tools->chooseTool(kind);
     m_dblClickWarning = false;
     if (!r.toolChanged) {
         syncToolUi();
@@ -236,7 +238,7 @@ void TfrmPelm::syncToolUi() {
     if (QAction* a = action(QString::fromLatin1(info.buttonName)))
         a->setChecked(true);
     // Home and the tool's own page are shown; the tool's page comes to the front.
-    const QString page = m_tools->controller().topTab();
+    const QString page = m_tools->topTab();
     for (int i = 1; i < tabTop->count(); ++i)
         tabTop->setTabVisible(i, tabTop->widget(i)->objectName() == page);
     for (int i = 0; i < tabTop->count(); ++i) {
@@ -250,14 +252,14 @@ void TfrmPelm::readToolSettings() {
     if (!m_tools)
         return;
     const TUnitMode unit = FOptions.FUnitMode;
-    m_toolTabs->readInto(m_tools->controller().settings, unit);
+    m_toolTabs->readInto(m_tools->settings, unit);
     m_toolTabs->readInto(m_tools->stitching().settings, unit);
     m_toolTabs->readInto(m_tools->corners, unit);
     // The holes take the palette's stitching-hole colours of the mode.
     const TDrawPallet& hole = m_palette.at(kPalletStitchingHole);
     m_tools->stitching().settings.holeColor = pbox->view.FColor_StitchingHole;
     m_tools->stitching().settings.routeHoleColor = hole.color();
-    TCanvasOptions& o = m_tools->controller().options;
+    TCanvasOptions& o = m_tools->options;
     o.pallets = &m_palette.entries();
     o.ignoreLayer = m_layerState.FIgnoreLayer;
     o.showGrid = pbox->view.FShowGrid;
@@ -303,10 +305,10 @@ void TfrmPelm::canvasMoved(TPointF pos, Qt::MouseButtons, Qt::KeyboardModifiers 
     TViewTransform& v = pbox->view;
     v.FCtrlHeld = mods.testFlag(Qt::ControlModifier);
     v.mouseMoved(pos);
-    const TCanvasToolResponse r = m_tools->mouseMove(pointerEvent(pos, mods, Qt::NoButton));
+    const TCanvasResponse r = m_tools->mouseMove(pointerEvent(pos, mods, Qt::NoButton));
     // Dragged shapes move in the document itself; everything else that
     // follows the cursor is overlay.
-    handleToolResponse(r, !m_tools->controller().isShapeDragging());
+    handleToolResponse(r, !m_tools->isShapeDragging());
     if (v.FShowRuler || v.FIsScreenDragging) {
         updateOverlay();
         pbox->update();
@@ -360,8 +362,7 @@ void TfrmPelm::canvasWheel(TPointF pos, QPoint angleDelta, Qt::KeyboardModifiers
         break;
     case TWheelAction::ArcToolStep:
         if (m_tools->wheel(d, shiftStateFrom(mods))) {
-            m_toolTabs->showArcValues(m_tools->controller().settings,
-                                      FOptions.FLengthFormatSettings);
+            m_toolTabs->showArcValues(m_tools->settings, FOptions.FLengthFormatSettings);
             updateOverlay();
             pbox->update();
         }
@@ -375,7 +376,7 @@ void TfrmPelm::canvasWheel(TPointF pos, QPoint angleDelta, Qt::KeyboardModifiers
     updateStatusPosition();
 }
 
-void TfrmPelm::handleToolResponse(const TCanvasToolResponse& r, bool hoverOnly) {
+void TfrmPelm::handleToolResponse(const TCanvasResponse& r, bool hoverOnly) {
     if (r.toolChanged)
         syncToolUi();
     // The command states first: they empty the labels the shape information
@@ -426,7 +427,7 @@ void TfrmPelm::escapePressed() {
 
 void TfrmPelm::activateLayerUnderCursor() {
     const TPointF mm = pbox->view.screenToWorld(pbox->view.FLastMousePos, false);
-    TToolController& c = m_tools->controller();
+    TToolController& c = *m_tools;
     const float scale = pbox->view.FScale.x;
     auto hits = c.hitTestShapes(mm, scale, false, true, false, false);
     if (hits.empty())
@@ -512,7 +513,7 @@ void TfrmPelm::keyPressEvent(QKeyEvent* e) {
     }
     switch (ch.toUpper().unicode()) {
     case u'I':
-        m_tools->controller().setShowIntersections(!m_tools->controller().showIntersections());
+        m_tools->setShowIntersections(!m_tools->showIntersections());
         repaintCanvas();
         return;
     case u'G':
@@ -523,7 +524,7 @@ void TfrmPelm::keyPressEvent(QKeyEvent* e) {
         return;
     case u'F':
         if (pbox->view.FShowRuler) {
-            pbox->view.FRulerRealSt = m_tools->controller().snappedCursor();
+            pbox->view.FRulerRealSt = m_tools->snappedCursor();
             repaintCanvas();
         }
         return;
@@ -535,7 +536,7 @@ void TfrmPelm::keyPressEvent(QKeyEvent* e) {
         break;
     }
     if (toolForKey(ch)) {
-        const TCanvasToolResponse r = m_tools->chooseToolByKey(ch);
+        const TCanvasResponse r = m_tools->chooseToolByKey(ch);
         m_dblClickWarning = false;
         if (r.toolChanged)
             handleToolResponse(r);
@@ -585,7 +586,7 @@ void TfrmPelm::updateRenderSettings() {
     rs.multiLang = &FMultiLang;
     rs.langId = FLangID;
     rs.intersections = &m_session->intersections();
-    rs.showIntersections = m_tools && m_tools->showIntersections();
+    rs.showIntersections = m_tools && m_tools->intersectionMarkersShown();
     if (m_print && FShowPrintAreas && m_print->isPrintAreaAvailable())
         rs.hooks.printAreas = [this](QPainter& p) {
             m_print->paintPageFrames(p, pbox->view, m_session->document());
@@ -639,14 +640,14 @@ void TfrmPelm::updateOverlay() {
     style.currentThickness = m_palette.currentThickness();
     TToolOverlay o = m_tools->overlay(pbox->view, style);
     if (pbox->view.FShowRuler) {
-        TPointF e = m_tools->controller().snappedCursor();
+        TPointF e = m_tools->snappedCursor();
         if (QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier))
             e = constrainScaleEnd(pbox->view.FRulerRealSt, e);
         o.scaleEnd = e;
     }
     pbox->overlay = std::move(o);
     // Intersection markers follow the tool (and hide while shapes are dragged).
-    const bool show = m_tools->showIntersections();
+    const bool show = m_tools->intersectionMarkersShown();
     if (pbox->renderSettings.showIntersections != show) {
         pbox->renderSettings.showIntersections = show;
         pbox->invalidateDrawing();
@@ -657,7 +658,7 @@ void TfrmPelm::updateStatusPosition() {
     if (!m_tools)
         return;
     const TViewTransform& v = pbox->view;
-    const std::optional<TPointF> sticky = m_tools->controller().stickyPoint();
+    const std::optional<TPointF> sticky = m_tools->stickyPoint();
     const TPointF at = sticky ? *sticky : v.screenToWorld(v.FLastMousePos, false);
     lblStatus->setText(
         statusPositionText(v.FScale.x, at, bool(sticky), m_session->requireSnapshotRotate,
@@ -705,7 +706,7 @@ void TfrmPelm::refreshCommandStates() {
         const TViewTransform& v = pbox->view;
         const TPointF mm = v.screenToWorld(v.FLastMousePos, false);
         for (const TPM_Path* p :
-             m_tools->controller().hitTestShapes(mm, v.FScale.x, false, true, false, false)) {
+             m_tools->hitTestShapes(mm, v.FScale.x, false, true, false, false)) {
             if (p->FLayerID != active) {
                 ctx.shapeOnOtherLayerUnderCursor = true;
                 break;
@@ -772,7 +773,7 @@ void TfrmPelm::setColorMode(bool dark) {
 void TfrmPelm::paletteEntrySelected(int index) {
     // The stitching, offset and tracing tools keep the styles of the selection.
     if (!toolKeepsStyles() && restyleSelectionWithEntry(*m_session, m_palette, index) > 0)
-        m_tools->controller().deselectAllShapes();
+        m_tools->deselectAllShapes();
     applyCurrentPen(*m_session, m_palette);
     repaintCanvas();
     refreshCommandStates();

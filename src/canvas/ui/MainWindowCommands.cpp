@@ -8,13 +8,15 @@
 
 #include "base/Error.h"
 #include "base/MathExpParser.h"
-#include "canvas/DrawingTools.h"
 #include "canvas/StatusInfo.h"
+#include "canvas/tools/EllipseTool.h"
+#include "canvas/tools/LineTool.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/LayersPanel.h"
 #include "canvas/ui/ToolTabs.h"
 #include "commands/EditCommands.h"
 #include "commands/PrickingIronCommands.h"
+#include "commands/StitchCommands.h"
 #include "exchange/ExportDrawing.h"
 #include "exchange/ui/ExportOptionsDialog.h"
 #include "stitching/HoleShapes.h"
@@ -65,7 +67,7 @@ void TfrmPelm::connectCommands() {
         v.FShowRuler = !v.FShowRuler;
         v.FRulerFixed = v.FShowRuler;
         if (v.FShowRuler) {
-            const auto sticky = m_tools->controller().stickyPoint();
+            const auto sticky = m_tools->stickyPoint();
             v.FRulerRealSt = sticky ? *sticky : v.screenToWorld(v.FLastMousePos, true);
         }
         readToolSettings();
@@ -82,7 +84,7 @@ void TfrmPelm::connectCommands() {
         refreshCommandStates();
     });
     on("actDeselectAll", [this] {
-        m_tools->controller().deselectAllShapes();
+        m_tools->deselectAllShapes();
         repaintCanvas();
         refreshCommandStates();
     });
@@ -137,11 +139,11 @@ void TfrmPelm::connectCommands() {
         runEdit([&] { drawBoundaryRectangle(*m_session, margin, style); });
     });
     on("actBezierCp_makeOpponentFlat",
-       [this] { runEdit([this] { m_tools->controller().bezierCpMakeOpponentFlat(); }); });
+       [this] { runEdit([this] { m_tools->bezierCpMakeOpponentFlat(); }); });
     on("actBezierCp_makeOpponentSameLength",
-       [this] { runEdit([this] { m_tools->controller().bezierCpMakeOpponentSameLength(); }); });
+       [this] { runEdit([this] { m_tools->bezierCpMakeOpponentSameLength(); }); });
     on("actBezierCp_makeOpponentSymmetric",
-       [this] { runEdit([this] { m_tools->controller().bezierCpMakeOpponentSymmetric(); }); });
+       [this] { runEdit([this] { m_tools->bezierCpMakeOpponentSymmetric(); }); });
 
     // Stitching.
     on("actChangeStitchingHoleShape", [this] { openPrickingToolbox(); });

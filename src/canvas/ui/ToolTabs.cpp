@@ -1,5 +1,7 @@
 #include "canvas/ui/ToolTabs.h"
 
+#include "geometry/Trimming.h"
+
 #include "base/ui/NumberBox.h"
 
 #include <QButtonGroup>

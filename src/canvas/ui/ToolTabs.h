@@ -8,7 +8,7 @@
 // document.
 
 #include "base/UnitLengthFormat.h"
-#include "canvas/CanvasTools.h"
+#include "canvas/ToolController.h"
 
 #include <QObject>
 #include <vector>

@@ -115,9 +115,9 @@ TEST_F(CanvasDrawing, EscapeDropsTheClickThenReturnsToSelectAndBackToTheLastTool
     TfrmPelm& w = startShown();
     key('l');
     click({5, 5});
-    EXPECT_EQ(w.tools().controller().clickedPoints().size(), 1u);
+    EXPECT_EQ(w.tools().clickedPoints().size(), 1u);
     key(Qt::Key_Escape);
-    EXPECT_TRUE(w.tools().controller().clickedPoints().empty());
+    EXPECT_TRUE(w.tools().clickedPoints().empty());
     EXPECT_EQ(w.tools().currentTool(), TToolKind::Line);
     key(Qt::Key_Escape);
     EXPECT_EQ(w.tools().currentTool(), TToolKind::Select);

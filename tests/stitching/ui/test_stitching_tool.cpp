@@ -5,8 +5,9 @@
 #include "CanvasFixture.h"
 
 #include "base/ui/NumberBox.h"
+#include "canvas/tools/StitchingTool.h"
 #include "canvas/ui/ToolTabs.h"
-#include "stitching/StitchPlacement.h"
+#include "commands/StitchCommands.h"
 #include "stitching/ui/PrickingIronsPanel.h"
 
 #include <QAction>

@@ -1,13 +1,17 @@
 #pragma once
 
-// The notching mode of the trimming tool: the first click fixes the mouth on
-// an outline, the second click cuts the notch towards the mouse.
+// The trimming tool: a click removes the stretch of the outline under the
+// cursor between the crossings around it. In notching mode the first click
+// fixes the mouth of a notch on an outline and the second cuts the V towards
+// the mouse, previewed in between.
 
+#include "canvas/tools/CanvasTool.h"
 #include "commands/TrimCommands.h"
 
 #include <optional>
 #include <vector>
 
+// The notching mode's state: the mouth waiting for the second click.
 class TNotchTool {
 public:
     // The mouth fixed by the first click, if any.
@@ -32,4 +36,25 @@ public:
 
 private:
     std::optional<TPointF> m_mouth;
+};
+
+class TTrimTool final : public TCanvasTool {
+public:
+    static constexpr TToolKind kKind = TToolKind::Trimming;
+    TTrimTool() : TCanvasTool(kKind) {}
+
+    const TNotchTool& notch() const { return m_notch; }
+    // A waiting notch is dropped (the notching mode was switched).
+    void cancelNotch() { m_notch.cancel(); }
+
+    void activate(TToolContext&) override { m_notch.cancel(); }
+    void deactivate(TToolContext&) override { m_notch.cancel(); }
+    void mouseMove(TToolContext& ctx, const TPointerEvent& ev, TCanvasResponse& r) override;
+    bool click(TToolContext& ctx, TPointF pt, const TPointerEvent& ev, TCanvasResponse& r) override;
+    bool escapePending(TToolContext& ctx, TCanvasResponse& r) override;
+    void paint(const TToolContext& ctx, TToolOverlay& o, const TViewTransform& view,
+               const TOverlayStyle& style) const override;
+
+private:
+    TNotchTool m_notch;
 };

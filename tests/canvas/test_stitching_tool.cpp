@@ -6,10 +6,11 @@
 #include "SessionFixture.h"
 #include "base/MultiLang.h"
 #include "base/UnitLengthFormat.h"
+#include "canvas/tools/StitchingTool.h"
+#include "commands/StitchCommands.h"
 #include "geometry/PathMeasure.h"
 #include "model/ShapeList.h"
 #include "model/ShapeRecord.h"
-#include "stitching/StitchPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,28 +1,24 @@
 #pragma once
 
-// Placing stitching holes the way a leatherworker walks a pricking iron along
-// a seam: single presses of the iron, whole closed outlines (rings) and routes
-// along the outlines between two points, with a fixed pitch, an automatically
-// adjusted pitch or a set number of holes.
-//
-// Neighbouring holes are one pitch apart in a straight line (a chord), never
-// along the curve: the next position is always where a circle of one pitch
-// around the current position meets the outline, as the next prong of a real
-// iron lands. Millimetres and degrees; y points down.
-//
-// Every placement is one edit of the document session (one undo step), and
-// the new holes are chained into the thread order (FPrevStitchID /
-// FNextStitchID) for the stitching simulator.
+// Where stitching holes go, the way a leatherworker walks a pricking iron
+// along a seam: single presses of the iron, whole closed outlines (rings) and
+// routes along the outlines between two points, with a fixed pitch, an
+// automatically adjusted pitch or a set number of holes. Pure functions over
+// the document: they return the holes to make (a plan) and what to report;
+// the commands (commands/StitchCommands.h) add them in one edit of the
+// session and chain them into the thread order. Millimetres and degrees;
+// y points down.
 
 #include "base/Colors.h"
 #include "base/Points.h"
 #include "stitching/PrickingIronCatalogue.h"
+#include "stitching/StitchWalk.h"
 
 #include <QString>
 #include <memory>
 #include <vector>
 
-class TDocumentSession;
+class TIntersections;
 class TPM_Options;
 class TPM_Path;
 class TShapeList;
@@ -38,8 +34,6 @@ enum class TPitchMode {
 // Pitches below this are refused: it is the smallest pitch the iron toolbox
 // accepts, and it keeps every walk to a bounded number of steps.
 inline constexpr float kSmallestPitch = 0.1f;
-// A route walk gives up beyond this length walked.
-inline constexpr float kRouteWalkLimit = 5000.0f;
 
 // The stitching tool's settings: the controls of its tab and the options of
 // the options record that the placement uses.
@@ -91,15 +85,12 @@ QString stitchPitchLabel(const TStitchOutcome& o, const TTranslateFn& tr,
 
 // --- Helpers shared with the box-stitch helper and the generators ---------------
 
-// Unit vector from -> to and the hole rotation that goes with it (the blade
-// across the stitch line): atan2 of the direction minus 90 degrees; a
-// vertical direction gives (0, 1) and 0 degrees downward (also for no
-// direction at all), (0, -1) and 180 degrees upward.
-struct TStitchDirection {
-    TPointF vector;
-    float rotation = 0.0f;
-};
-TStitchDirection stitchDirection(TPointF from, TPointF to);
+// A pitch the walks accept: finite and at least kSmallestPitch.
+bool isPitchUsable(float p);
+
+// Lines, Bezier curves and arcs: the shapes with two end points that chain
+// into loops and routes.
+bool hasEndPoints(const TPM_Path& s);
 
 // The flattened segment of the shapes nearest to p: one whose bounding box
 // holds p (within 0.005 mm, the rounding of the document) and that p does not
@@ -134,11 +125,82 @@ std::vector<TPM_Path*> holesOnPaths(const TShapeList& doc, const std::vector<TPM
 QString selectedHolesLabel(int count, const TTranslateFn& tr);
 // "Number of stitching holes: " with the count, the message the count shows.
 QString numOfStitchingHolesText(int count, const TTranslateFn& tr);
-// Deletes the holes on the selected outlines in one edit (one undo step when
-// any went); returns how many.
-int deleteHolesOnSelectedPaths(TDocumentSession& session);
 
-// --- The stitching tool ---------------------------------------------------------
+// --- A stitch in progress -------------------------------------------------------
+
+// The iron chosen for stitching and where it sits: what the clicks of the
+// stitching tool read and advance.
+struct TStitchState {
+    TPrickingIronPtr iron; // the iron chosen in the irons tree
+    int blades = 1;        // and its blade count
+
+    int FStitchingCount = 0;                   // clicks of the current stitch; 0 = none in progress
+    TPointF FStitchRealOrigin;                 // the first click
+    TPointF FStitchRealLastPos;                // the last hole placed: where the iron sits
+    TPointF FStitchNextPos;                    // one pitch beyond the last press
+    TPointF FStitchLastDirection;              // direction of the last press
+    int FNextHoleCnt = 0;                      // positions a press spans beyond its reference
+    std::vector<TPointF> FStitchIntersections; // candidate points of the next press
+    int FLastStitch = -1;                      // id of the hole new holes are chained to; -1: none
+};
+
+// Recomputes FNextHoleCnt and the candidate points around the last hole:
+// where a circle of one pitch about it meets the visible outlines.
+void updateStitchCandidates(const TShapeList& doc, TStitchState& state,
+                            const TStitchSettings& settings);
+
+// --- Plans ----------------------------------------------------------------------
+
+// A hole to make: where, and how it is turned.
+struct TPlannedHole {
+    TPointF centre;
+    float rotation = 0.0f;
+};
+
+// The holes one placement makes, in thread order, left out where an existing
+// hole of the layer (or an earlier hole of the plan) lies within half a pitch.
+struct THolePlan {
+    std::vector<TPlannedHole> holes;
+    TAlphaColor colour = 0;
+    // A new hole is chained to the one before it when nearer than 1.8 times this.
+    float chainPitch = 0.0f;
+    // The last hole is chained back to the first (a ring).
+    bool closesRing = false;
+    // What to report; holesMade is left to whoever makes the holes.
+    TStitchOutcome outcome;
+};
+
+// The ring around the closed loop of shape (an ellipse is a loop of its
+// own), pitch per settings, on the layer's holes. No holes and no isRing for
+// open chains, branches and other shape types; a message without holes when
+// there is no iron, the pitch is unusable or the walk never closes.
+THolePlan planRing(const TShapeList& doc, int layer, TPM_Path* shape, const TPrickingIronPtr& iron,
+                   const TStitchSettings& settings);
+
+// One press of the iron from the last hole toward target.
+struct TPressPlan {
+    THolePlan plan;
+    bool pressed = false; // false: refused (plan.outcome says why)
+    TPointF nextPos;      // FStitchNextPos after the press
+    TPointF direction;    // FStitchLastDirection after the press
+};
+TPressPlan planPress(const TShapeList& doc, int layer, const TStitchState& state,
+                     const TStitchSettings& settings, TPointF target, bool shift);
+
+// The route along the outlines from the stitch's origin to goal, with the
+// pitch searched per settings.
+struct TRoutePlan {
+    THolePlan plan;
+    bool endsStitch = false; // a route was found: the stitch ends with it
+};
+TRoutePlan planRoute(const TShapeList& doc, const TIntersections& ix, int layer,
+                     const TStitchState& state, const TStitchSettings& settings, TPointF goal);
+
+// The point is a vertex of the route network reachable from the stitch's
+// origin (a click there pricks the route).
+bool isRouteVertex(const TShapeList& doc, const TIntersections& ix, TPointF origin, TPointF p);
+
+// --- Previews -------------------------------------------------------------------
 
 // What the canvas draws while the tool waits for the next press.
 struct TStitchPreview {
@@ -148,85 +210,10 @@ struct TStitchPreview {
     float reachRadius = 0; // how far the next press reaches
 };
 
-// The stitching tool's state and actions. The canvas converts mouse events to
-// millimetres (snapped as usual) and hit-tests the shapes; everything else
-// happens here. The session is not owned and must outlive the tool.
-class TStitchingTool {
-public:
-    explicit TStitchingTool(TDocumentSession& session);
-    ~TStitchingTool();
-    TStitchingTool(const TStitchingTool&) = delete;
-    TStitchingTool& operator=(const TStitchingTool&) = delete;
-
-    TStitchSettings settings;
-
-    // --- state (reset when the tool is chosen)
-    int FStitchingCount = 0;                   // clicks of the current stitch; 0 = none in progress
-    TPointF FStitchRealOrigin;                 // the first click
-    TPointF FStitchRealLastPos;                // the last hole placed: where the iron sits
-    TPointF FStitchNextPos;                    // one pitch beyond the last press
-    TPointF FStitchLastDirection;              // direction of the last press
-    int FNextHoleCnt = 0;                      // positions a press spans beyond its reference
-    std::vector<TPointF> FStitchIntersections; // candidate points of the next press
-
-    // The iron chosen in the irons tree, and its blade count.
-    const TPrickingIronPtr& selectedIron() const { return m_iron; }
-    int selectedNumOfBlades() const { return m_blades; }
-    // Chooses the iron: the base pitch becomes its pitch and the candidates
-    // are recomputed.
-    void chooseIron(const TPrickingIronPtr& iron, int blades);
-    // "Reduce 1 Blade" changed.
-    void setReduceOneBlade(bool on);
-
-    // The tool was chosen: no stitch in progress, no candidates.
-    void activate();
-    // Escape: the stitch in progress ends; holes already placed stay.
-    void escape();
-
-    // A left click at p (mm, already snapped). shapesUnderCursor are the shapes
-    // the canvas's hit test finds there. shift: Shift was held (a press then
-    // skips its first blade).
-    //  - no stitch in progress and no shape end or intersection at p: a click
-    //    on exactly one shape pricks its closed loop as a ring;
-    //  - otherwise the first click starts a stitch, a click on a candidate
-    //    point presses the iron toward it, and a click on a vertex of the
-    //    route network pricks the whole route from the first click.
-    TStitchOutcome click(TPointF p, const std::vector<TPM_Path*>& shapesUnderCursor, bool shift);
-
-    // Recomputes FNextHoleCnt and the candidate points around the last hole.
-    void updateStitchCandidates();
-
-    // The actions a click leads to, also usable directly.
-    // The ring around the closed loop of shape, pitch per settings.
-    TStitchOutcome prickRing(TPM_Path* shape);
-    // One press of the iron from the last hole toward target.
-    TStitchOutcome pressIron(TPointF target, bool shift);
-    // The route along the outlines from the stitch's origin to goal, which
-    // ends the stitch.
-    TStitchOutcome prickRoute(TPointF goal);
-
-    // What to draw while hovering at p: the next press and its reach.
-    TStitchPreview previewPress(TPointF hovered, bool shift) const;
-    // The stretches of the route from the origin to hovered when that point
-    // is a vertex of the route network (empty otherwise), for drawing.
-    std::vector<std::unique_ptr<TPM_Path>> routePreview(TPointF hovered) const;
-
-    // The hole new holes are chained to (FLastStitch); -1 for none.
-    int lastStitchId() const { return m_lastStitchId; }
-
-private:
-    struct TPlacement;
-    TDocumentSession& m_session; // not owned
-    TPrickingIronPtr m_iron;
-    int m_blades = 1;
-    int m_lastStitchId = -1;
-    bool m_lastShift = false;
-};
-
-// Pricks one outline of the session's document as the stitching tool does: a
-// ring when the shape closes a loop, otherwise the route from its start to
-// its end. The base pitch is the iron's pitch, as choosing the iron sets it;
-// the other settings are taken as given.
-TStitchOutcome stitchOutline(TDocumentSession& session, TPM_Path* shape,
-                             const TPrickingIronPtr& iron, int blades,
-                             const TStitchSettings& settings);
+// The next press when the cursor is at hovered, and its reach.
+TStitchPreview previewPress(const TStitchState& state, const TStitchSettings& settings,
+                            TPointF hovered, bool shift);
+// The stretches of the route from the origin to hovered when that point is a
+// vertex of the route network (empty otherwise), for drawing.
+std::vector<std::unique_ptr<TPM_Path>> routePreview(const TShapeList& doc, const TIntersections& ix,
+                                                    const TStitchState& state, TPointF hovered);
