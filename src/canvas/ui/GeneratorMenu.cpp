@@ -72,7 +72,7 @@ void TGeneratorMenu::runJigsaw() {
 void TGeneratorMenu::runBoxJoint() {
     TDocumentSession& session = m_window.session();
     const TTranslateFn tr = [this](const QString& k) { return m_window.translated(k); };
-    m_window.tools().controller().deselectAllShapes();
+    m_window.tools().deselectAllShapes();
     m_window.repaintCanvas();
     m_box->translate(m_window.multiLang(), m_window.languageId());
     m_box->setUnitMode(m_window.options());
@@ -85,7 +85,7 @@ void TGeneratorMenu::runBoxJoint() {
         checkBoxJoint(params) ? std::nullopt : std::optional(buildBoxJoint(params));
     TLinePalette& palette = m_window.linePalette();
     auto style = [&](int i) { return TLineStyle::fromPallet(palette.at(i), i); };
-    m_window.tools().controller().deselectAllShapes();
+    m_window.tools().deselectAllShapes();
     const TGeneratorOutcome o =
         placeBoxJoint(session, params,
                       {style(boxjoint::kCutPallet), style(boxjoint::kScorePallet),
