@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/CliGenerate.h"
 #include "stitching/PrickingIronCatalogue.h"
 
 #include "app/Options.h"
@@ -45,6 +46,7 @@ int usage(const char* problem) {
     if (problem)
         std::fprintf(stderr, "pelmora-cli: %s\n", problem);
     std::fputs(kUsage, stderr);
+    std::fputs(kGenerateUsage, stderr);
     return 2;
 }
 
@@ -551,8 +553,11 @@ int runCli(const QStringList& args) {
             return cmdRender(rest);
         if (cmd == QLatin1String("print"))
             return cmdPrint(rest);
+        if (cmd == QLatin1String("generate"))
+            return cmdGenerate(rest);
         if (cmd == QLatin1String("--help") || cmd == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
+            std::fputs(kGenerateUsage, stdout);
             return 0;
         }
         return usage("unknown command");

@@ -9,6 +9,7 @@
 #include "base/Error.h"
 #include "base/ui/TranslateWidgets.h"
 #include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/GeneratorMenu.h"
 #include "canvas/ui/LaunchHud.h"
 #include "canvas/ui/LayersPanel.h"
 #include "canvas/ui/PalettePanel.h"
@@ -97,6 +98,9 @@ bool isBuiltCommandName(const QString& name) {
         QStringLiteral("actDeleteStitchingHolesOnSelectedPaths"),
         QStringLiteral("actCountNumOfStitchingHolesOnSelectedPaths"),
         QStringLiteral("actDrawBoundary"),
+        QStringLiteral("actWatchBandWizard"),
+        QStringLiteral("actJigsawPuzzle"),
+        QStringLiteral("actBoxJointMaker"),
         QStringLiteral("actImportTranslationFile"),
         QStringLiteral("actVisitWebsite"),
         QStringLiteral("actAlignment"),
@@ -194,6 +198,7 @@ TfrmPelm::TfrmPelm(TMainWindowPrompts prompts, QWidget* parent)
     createStatusBar();
     m_frmOptions = new TfrmOptions(this);
     m_print = new TPrintCommand(this);
+    new TGeneratorMenu(*this);
 
     TimerAutoSave = new QTimer(this);
     TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));

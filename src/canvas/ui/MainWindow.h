@@ -140,6 +140,7 @@ public:
     void showRightPanel(bool show);
 
     // --- what the window owns
+    const TMainWindowPrompts& prompts() const { return m_prompts; }
     TDocumentSession& session() { return *m_session; }
     TPM_Options& options() { return FOptions; }
     TMainWindowIniSettings& iniSettings() { return FIniSettings; }

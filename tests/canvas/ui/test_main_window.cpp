@@ -175,6 +175,9 @@ const QSet<QString> kEnabledAtStart = {
     QStringLiteral("actLinePaletteSelectAll"),
     QStringLiteral("actLinePaletteUnselectLineType"),
     QStringLiteral("actLinePaletteUnselectOthers"),
+    QStringLiteral("actWatchBandWizard"),
+    QStringLiteral("actJigsawPuzzle"),
+    QStringLiteral("actBoxJointMaker"),
     // the tools that are built
     QStringLiteral("sbSelect"),
     QStringLiteral("sbDot"),
